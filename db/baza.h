@@ -1,0 +1,117 @@
+#pragma once
+// The per-request database handle on MariaDB Connector/C.
+//
+//   db::Baza b(app.db);                       // connects to nothing yet
+//   auto r = b.query("SELECT nazwa FROM baza.cwiczenie WHERE uzytkownik=?", {db::text(id)});
+//   while (r.next()) { std::string n = r.text(0); }
+//
+// Every statement is a server-side prepared statement whose result is stored
+// in full, so a handler may run further statements while reading an earlier
+// result.  A failure throws sztanga::Abandoned with the error's text, unless
+// the caller uses tryQuery.  Results must be destroyed before their Baza
+// (declare the Baza first).
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <semaphore>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "server/abandon.h"
+
+namespace db {
+
+struct Settings {
+    std::string host = "127.0.0.1";
+    unsigned port = 3306;
+    std::string user;
+    std::string password;
+    std::string database = "baza";
+    unsigned maxConnections = 64;
+    unsigned connectTimeoutSec = 5;
+    unsigned readTimeoutSec = 30;
+    unsigned writeTimeoutSec = 30;
+
+    // SZTANGA_DB_USER and SZTANGA_DB_PASSWORD (required), SZTANGA_DB_HOST,
+    // SZTANGA_DB_PORT, SZTANGA_DB_MAX_CONNECTIONS.  Throws std::runtime_error
+    // with a clear message when a required setting is missing or bad.
+    static Settings fromEnv();
+};
+
+// Connection settings plus the process's cap on concurrent connections.
+class Connector {
+public:
+    explicit Connector(Settings s);
+    const Settings& settings() const { return s_; }
+    void acquire() { slots_.acquire(); }
+    void release() { slots_.release(); }
+
+private:
+    Settings s_;
+    std::counting_semaphore<> slots_;
+};
+
+// A bound parameter: text or integer.
+using Param = std::variant<std::string_view, std::int64_t>;
+inline Param text(std::string_view s) { return Param{s}; }
+inline Param integer(std::int64_t i) { return Param{i}; }
+
+struct Error {
+    unsigned code = 0;  // server or client error number, 0 when none
+    std::string text;
+    explicit operator bool() const { return code != 0 || !text.empty(); }
+};
+
+class Baza;
+struct Slot;  // a prepared statement owned by the handle
+
+class Result {
+public:
+    Result() = default;
+    Result(Result&&) noexcept;
+    Result& operator=(Result&&) noexcept;
+    ~Result();
+
+    // Advances to the next row; false at the end (the result is then released).
+    bool next();
+    // Columns of the current row.  NULL, a fraction, text or an out-of-range
+    // value read as an integer, and NULL read as text, throw Abandoned.
+    std::int64_t int64(unsigned col);
+    std::string text(unsigned col);
+
+    std::uint64_t affectedRows() const { return affected_; }
+    std::uint64_t insertId() const { return insertId_; }
+    unsigned columns() const { return ncols_; }
+    bool open() const { return slot_ != nullptr; }
+    void release();
+
+private:
+    friend class Baza;
+    Slot* slot_ = nullptr;
+    unsigned ncols_ = 0;
+    std::uint64_t affected_ = 0;
+    std::uint64_t insertId_ = 0;
+};
+
+class Baza {
+public:
+    explicit Baza(Connector& c);
+    ~Baza();
+    Baza(const Baza&) = delete;
+    Baza& operator=(const Baza&) = delete;
+
+    // Runs one statement; throws Abandoned with the error's text on failure.
+    Result query(std::string_view sql, std::initializer_list<Param> params = {});
+    // The same, but a failure is returned in `err` (with an empty Result).
+    Result tryQuery(std::string_view sql, std::initializer_list<Param> params, Error& err);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+constexpr unsigned ER_DUP_ENTRY = 1062;
+
+}  // namespace db

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A private MariaDB for tests and benchmarks, with its own data directory,
+# port and socket.
+#   scripts/testdb.sh start DIR PORT   -> starts it, loads the schema, writes DIR/env
+#   scripts/testdb.sh stop DIR
+# DIR/env holds the SZTANGA_DB_* settings to source.
+set -euo pipefail
+cmd=${1:?start|stop}
+dir=${2:?data directory}
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+mysql_root() { mariadb --no-defaults --socket="$dir/sock" -uroot "$@"; }
+
+case "$cmd" in
+start)
+    port=${3:?port}
+    mkdir -p "$dir"
+    dir=$(cd "$dir" && pwd)
+    if [ -f "$dir/pid" ] && kill -0 "$(cat "$dir/pid")" 2>/dev/null; then
+        echo "testdb: already running in $dir" >&2
+    else
+        if [ ! -d "$dir/data/mysql" ]; then
+            mariadb-install-db --no-defaults --user=root --datadir="$dir/data" \
+                --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve >"$dir/install.log" 2>&1
+        fi
+        ${SZTANGA_TESTDB_WRAPPER:-} mariadbd --no-defaults --user=root --datadir="$dir/data" --socket="$dir/sock" \
+            --pid-file="$dir/pid" --log-error="$dir/err.log" --port="$port" --bind-address=127.0.0.1 \
+            --skip-name-resolve --innodb-buffer-pool-size=64M --innodb-flush-log-at-trx-commit=2 \
+            --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+            --max-connections="${SZTANGA_TESTDB_MAX_CONNECTIONS:-300}" ${SZTANGA_TESTDB_ARGS:-} \
+            </dev/null >/dev/null 2>&1 &
+        for _ in $(seq 1 400); do
+            mariadb-admin --no-defaults --socket="$dir/sock" -uroot ping >/dev/null 2>&1 && break
+            sleep 0.05
+        done
+        mariadb-admin --no-defaults --socket="$dir/sock" -uroot ping >/dev/null 2>&1 || {
+            echo "testdb: server did not start, see $dir/err.log" >&2; exit 1; }
+    fi
+    if [ ! -f "$dir/env" ]; then
+        pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+        mysql_root -e "CREATE USER IF NOT EXISTS 'sztanga'@'127.0.0.1' IDENTIFIED BY '$pw';
+                       ALTER USER 'sztanga'@'127.0.0.1' IDENTIFIED BY '$pw';
+                       GRANT ALL ON baza.* TO 'sztanga'@'127.0.0.1';
+                       GRANT PROCESS, RELOAD ON *.* TO 'sztanga'@'127.0.0.1';"
+        cat >"$dir/env" <<ENV
+export SZTANGA_DB_HOST=127.0.0.1
+export SZTANGA_DB_PORT=$port
+export SZTANGA_DB_USER=sztanga
+export SZTANGA_DB_PASSWORD=$pw
+export SZTANGA_TESTDB_SOCKET=$dir/sock
+ENV
+    fi
+    mysql_root <"$here/db/schema.sql"
+    for f in "$here"/db/seed*.sql; do [ -f "$f" ] && mysql_root baza <"$f"; done
+    echo "testdb: running on 127.0.0.1:$port, settings in $dir/env" >&2
+    ;;
+stop)
+    if [ -f "$dir/pid" ]; then
+        pid=$(cat "$dir/pid")
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+        kill -9 "$pid" 2>/dev/null || true
+        rm -f "$dir/pid"
+    fi
+    ;;
+*)
+    echo "usage: $0 start DIR PORT | stop DIR" >&2; exit 2 ;;
+esac

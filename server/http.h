@@ -1,0 +1,72 @@
+#pragma once
+// Requests and responses as handlers see them.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace http {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+struct Request {
+    std::string method;    // exactly as received ("GET", "POST", "post", ...)
+    std::string target;    // raw request target
+    std::string path;      // raw path, before cleaning
+    std::string rawQuery;  // after '?', undecoded
+    Pairs headers;         // in order, names as received
+    std::string body;
+
+    // Filled by makeRequest: urlencoded body values (POST, PUT, PATCH) first,
+    // then the query string, then multipart/form-data values.
+    Pairs form;
+    // Cookies of the Cookie header(s), in order (RFC 6265 parsing).
+    Pairs cookies;
+
+    // The session layer keeps its first answer for the rest of the request.
+    std::optional<std::string> sessionUser;
+
+    // First value under `name`, or the empty text.
+    std::string formValue(std::string_view name) const;
+    // First cookie of that name.
+    std::optional<std::string> cookie(std::string_view name) const;
+    // First header of that name, case-insensitive.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+struct Response {
+    int status = 200;
+    std::string contentType = "text/html; charset=utf-8";
+    Pairs headers;                     // extra headers (static files, redirects)
+    std::vector<std::string> setCookies;  // values of Set-Cookie headers
+    std::string body;
+
+    void write(std::string_view s) { body.append(s); }
+};
+
+using Handler = std::function<void(Response&, Request&)>;
+
+// Builds a request as the server does: splits the target, parses the query,
+// an urlencoded or multipart body and the cookies.
+Request makeRequest(std::string method, std::string target, Pairs headers, std::string body);
+
+// Lenient application/x-www-form-urlencoded decoding: pairs split on '&', cut
+// at the first '=', '+' is a space; a pair with a bad escape or a ';' is dropped.
+Pairs parseQuery(std::string_view s);
+// Percent-decoding; false on a bad escape.  With plusSpace, '+' becomes ' '.
+bool unescape(std::string_view in, std::string& out, bool plusSpace);
+// RFC 6265 Cookie header parsing; the first cookie of a name wins in lookups.
+Pairs parseCookies(std::string_view header);
+// multipart/form-data fields (files are skipped).
+Pairs parseMultipart(std::string_view body, std::string_view boundary);
+
+// Path cleaning: "." and ".." resolved, never above "/", repeated slashes
+// collapsed, a trailing slash kept.  "" becomes "/".
+std::string cleanPath(std::string_view p);
+
+// "Mon, 02 Jan 2006 15:04:05 GMT"
+std::string httpDate(long long unixSeconds);
+
+}  // namespace http

@@ -1,0 +1,24 @@
+#include "server/handlers.h"
+
+namespace sztanga {
+
+http::Router makeRouter(App& app) {
+    http::Router r;
+    auto bind = [&app](void (*h)(App&, http::Response&, http::Request&)) {
+        return [&app, h](http::Response& w, http::Request& q) { h(app, w, q); };
+    };
+    r.handle("/static/", http::staticFiles("static", "/static/"));
+    r.handle("/wypisz/", bind(wypiszHandler));
+    r.handle("/logowanie", bind(logowanieHandler));
+    r.handle("/planer/", bind(planowanieTreningu));
+    r.handle("/cwiczenie/", bind(opisCwiczenia));
+    r.handle("/wyniki/", bind(wynikiHandler));
+    r.handle("/dodajcwiczenie/", bind(dodaj_cwiczenieHandler));
+    r.handle("/usuncwiczenie/", bind(usun_cwiczenieHandler));
+    r.handle("/rejestracja/", bind(rejestracja));
+    r.handle("/wymiary/", bind(wymiary));
+    r.handle("/start/", bind(start));
+    return r;
+}
+
+}  // namespace sztanga
