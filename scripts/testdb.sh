@@ -3,7 +3,8 @@
 # port and socket.
 #   scripts/testdb.sh start DIR PORT   -> starts it, loads the schema, writes DIR/env
 #   scripts/testdb.sh stop DIR
-# DIR/env holds the SZTANGA_DB_* settings to source.
+# DIR/env holds the SZTANGA_DB_* settings to source (mode 600).
+# SZTANGA_DB_GRANT narrows the account's rights (default: ALL on baza, for tests).
 set -euo pipefail
 cmd=${1:?start|stop}
 dir=${2:?data directory}
@@ -40,8 +41,9 @@ start)
         pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
         mysql_root -e "CREATE USER IF NOT EXISTS 'sztanga'@'127.0.0.1' IDENTIFIED BY '$pw';
                        ALTER USER 'sztanga'@'127.0.0.1' IDENTIFIED BY '$pw';
-                       GRANT ALL ON baza.* TO 'sztanga'@'127.0.0.1';
-                       GRANT PROCESS, RELOAD ON *.* TO 'sztanga'@'127.0.0.1';"
+                       GRANT ${SZTANGA_DB_GRANT:-ALL} ON baza.* TO 'sztanga'@'127.0.0.1';"
+        [ -n "${SZTANGA_DB_GRANT:-}" ] || mysql_root -e "GRANT PROCESS, RELOAD ON *.* TO 'sztanga'@'127.0.0.1';"
+        umask 077
         cat >"$dir/env" <<ENV
 export SZTANGA_DB_HOST=127.0.0.1
 export SZTANGA_DB_PORT=$port

@@ -1,0 +1,75 @@
+#pragma once
+// In-process test harness: the real route table, templates and database, with
+// the console kept in memory and a clock the test sets.
+#include <chrono>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/baza.h"
+#include "server/app.h"
+#include "server/console.h"
+#include "server/http.h"
+#include "server/router.h"
+#include "server/sesje.h"
+
+namespace sztanga::test {
+
+// The test database's settings (SZTANGA_DB_* from the environment, as the test
+// command sets them).  Tests that need it skip when they are missing.
+bool haveDatabase();
+db::Settings testSettings();
+
+// Empties the six tables and resets their counters.
+void resetDatabase();
+
+// Runs one statement on its own connection; every value as text, NULL as "NULL".
+using Rows = std::vector<std::vector<std::string>>;
+Rows sql(std::string_view statement, std::initializer_list<db::Param> params = {});
+// The single value of a one-row, one-column query.
+std::string sqlValue(std::string_view statement, std::initializer_list<db::Param> params = {});
+
+struct Reply {
+    int status = 0;
+    std::string body;
+    http::Pairs headers;
+    std::vector<std::string> setCookies;
+    std::vector<std::string> lines;  // console lines of this request
+    bool abandoned = false;
+    std::string error;  // the abandoned request's text
+};
+
+class TestApp {
+public:
+    // Loads the six templates from the working directory (build/www).
+    TestApp();
+
+    // One request through the router.  `form` goes into an urlencoded body for
+    // POST, PUT and PATCH, and into the query string otherwise.  `cookie` is
+    // the whole Cookie header ("logowanie=...").
+    Reply call(const std::string& method, const std::string& target, const http::Pairs& form = {},
+               const std::string& cookie = "");
+
+    // A user row with a settings row ("FBW", all numbers 0) and a password that
+    // never verifies; returns its id.
+    std::int64_t createUser(const std::string& login);
+    // A session for the user, as a Cookie header value.
+    std::string sessionFor(std::int64_t userId);
+    // A catalogue row; returns its id.
+    std::int64_t addExercise(const std::string& nazwa, std::int64_t owner, const std::string& rodzaj = "nogi",
+                             const std::string& opis = "", const std::string& zdjecie = "");
+
+    std::chrono::system_clock::time_point now;  // the clock the app sees
+    void setToday(int year, int month, int day);  // noon local time of that day
+
+    Templates templates;
+    Sesje sesje;
+    db::Connector connector;
+    MemoryConsole console;
+    App app;
+    http::Router router;
+};
+
+}  // namespace sztanga::test
