@@ -3,7 +3,10 @@
 // database connector, the console and the clock.  One App is built in main
 // (or by a test) and outlives every request.
 #include <chrono>
+#include <algorithm>
 #include <functional>
+#include <semaphore>
+#include <thread>
 #include <string>
 
 #include "db/baza.h"
@@ -37,6 +40,8 @@ struct App {
     Console& console;
     Clock now = [] { return std::chrono::system_clock::now(); };
     std::chrono::seconds sessionLifetime{7200};
+    // Password hashing is memory-hard: at most one per core at once.
+    std::counting_semaphore<4096> hashSlots{std::max<std::ptrdiff_t>(1, std::thread::hardware_concurrency())};
 
     // Today's date in the server's local time zone, "2006-01-02".
     std::string today() const;
