@@ -1,0 +1,2 @@
+-- wrk: every request carries the session cookie from the COOKIE variable.
+wrk.headers["Cookie"] = os.getenv("COOKIE")
