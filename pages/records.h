@@ -19,7 +19,7 @@ struct Plan {
 };
 
 struct Plan_rodzaj {
-    std::vector<Plan> Plan;
+    std::vector<sztanga::Plan> Plan;
     std::string Rodzaj_treningu;
 };
 
