@@ -10,6 +10,8 @@
 // result.  A failure throws sztanga::Abandoned with the error's text, unless
 // the caller uses tryQuery.  Results must be destroyed before their Baza
 // (declare the Baza first).
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -32,6 +34,11 @@ struct Settings {
     unsigned connectTimeoutSec = 5;
     unsigned readTimeoutSec = 30;
     unsigned writeTimeoutSec = 30;
+    // How long a handle waits for a free connection slot before it gives up.
+    unsigned slotWaitSec = 30;
+    // On a MariaDB server, the first use of a statement text prepares and
+    // executes it in one round trip.  Off: prepare, then execute, as for MySQL.
+    bool directExecute = true;
 
     // SZTANGA_DB_USER and SZTANGA_DB_PASSWORD (required), SZTANGA_DB_HOST,
     // SZTANGA_DB_PORT, SZTANGA_DB_MAX_CONNECTIONS.  Throws std::runtime_error
@@ -45,11 +52,20 @@ public:
     explicit Connector(Settings s);
     const Settings& settings() const { return s_; }
     void acquire() { slots_.acquire(); }
+    bool acquireFor(std::chrono::milliseconds wait) { return slots_.try_acquire_for(wait); }
     void release() { slots_.release(); }
+
+    // Connections open now, and the most that were open at once.
+    unsigned openConnections() const { return open_.load(); }
+    unsigned peakConnections() const { return peak_.load(); }
+    void connected();
+    void disconnected() { open_.fetch_sub(1); }
 
 private:
     Settings s_;
     std::counting_semaphore<> slots_;
+    std::atomic<unsigned> open_{0};
+    std::atomic<unsigned> peak_{0};
 };
 
 // A bound parameter: text or integer.

@@ -1,0 +1,50 @@
+#pragma once
+// Inside the database layer: a prepared statement of one handle and the
+// connection it lives on.  Only baza.cpp and result.cpp include this.
+#include <mysql.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "db/baza.h"
+
+namespace db {
+
+// One prepared statement, kept by its text for the lifetime of its handle.
+// While a Result reads its stored rows the slot is busy and is not reused.
+struct Slot {
+    MYSQL_STMT* stmt = nullptr;
+    MYSQL_RES* meta = nullptr;  // column types and names while busy
+    bool busy = false;
+    bool onRow = false;  // a row has been fetched and not yet passed
+    // The current row as the fetch saw it, every column bound to a
+    // zero-length text buffer: its true length, null and error flags.
+    std::vector<MYSQL_BIND> out;
+    std::vector<unsigned long> length;
+    std::vector<my_bool> isNull;
+    std::vector<my_bool> error;
+
+    ~Slot();
+    // Frees the stored rows; the statement stays prepared.
+    void release();
+};
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// One connection of a handle and the statements prepared on it.
+struct Connection {
+    MYSQL* mysql = nullptr;
+    bool direct = false;  // MariaDB: a new statement prepares and executes at once
+    std::unordered_map<std::string, std::vector<std::unique_ptr<Slot>>, TextHash, std::equal_to<>> slots;
+
+    bool busy() const;
+};
+
+}  // namespace db
