@@ -1,7 +1,94 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "accounts/haslo.h"
+#include "pages/records.h"
+#include "server/abandon.h"
 #include "server/handlers.h"
+#include "server/render.h"
 
 namespace sztanga {
 
-void rejestracja(App&, http::Response&, http::Request&) {}
+namespace {
+
+constexpr const char* kZajety = "Ten login jest już zajęty";
+
+// A login goes to the console as one line: control characters (a newline
+// would forge a line of its own) are written as \xNN.
+std::string jednaLinia(const std::string& s) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void strona(http::Response& w, const char* plik, const char* opis) {
+    komunikat k;
+    k.Opis = opis;
+    renderFile(w, plik, tmpl::value(k));
+}
+
+}  // namespace
+
+// A POST creates the account and its settings row unless the login is taken;
+// every other method shows the registration form.
+void rejestracja(App& app, http::Response& w, http::Request& r) {
+    if (r.method != "POST") {
+        strona(w, "rejestracja.html", "");
+        return;
+    }
+    const std::string login = r.formValue("Login");
+    const std::string haslo = r.formValue("Haslo");
+
+    db::Baza b(app.db);
+    db::Result liczba, konto, id;
+    std::vector<db::Result> ustawienia;  // every result is held until the handler returns
+
+    std::int64_t ile = 0;
+    liczba = b.query("SELECT COUNT(*)  FROM baza.uzytkownicy WHERE login=?", {db::text(login)});
+    while (liczba.next()) {
+        ile = liczba.int64(0);
+        app.console.line(std::to_string(ile));
+    }
+    app.console.line(jednaLinia(login));
+
+    if (ile != 0) {
+        strona(w, "rejestracja.html", kZajety);
+        return;
+    }
+
+    app.console.line("nie ma loginu");
+    const std::string hash = hashHasla(app, haslo);
+    db::Error err;
+    konto = b.tryQuery("INSERT INTO uzytkownicy (login, haslo) VALUES (?, ?)", {db::text(login), db::text(hash)}, err);
+    if (err) {
+        // Somebody registered the same login between the count and the insert:
+        // the unique key refused this one, so the login is taken after all.
+        if (err.code != db::ER_DUP_ENTRY) throw Abandoned(err.text);
+        strona(w, "rejestracja.html", kZajety);
+        return;
+    }
+
+    id = b.query("select id_uzytkownik from uzytkownicy  where login=?", {db::text(login)});
+    while (id.next()) {
+        const std::int64_t nowe = id.int64(0);
+        app.console.line(std::to_string(nowe));
+        ustawienia.push_back(b.query(
+            "INSERT INTO baza.zmiany (ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, co_ile_powtorzenie, "
+            "id_uzytkownik, rodzaj_treningu) VALUES (0, 0, 0, 0, ?, 'FBW')",
+            {db::integer(nowe)}));
+    }
+    strona(w, "logowanie.html", "");
+}
 
 }  // namespace sztanga

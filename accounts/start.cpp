@@ -1,7 +1,14 @@
+#include "pages/records.h"
 #include "server/handlers.h"
+#include "server/render.h"
 
 namespace sztanga {
 
-void start(App&, http::Response&, http::Request&) {}
+// The start page, for everybody: no session, no database, nothing printed.
+void start(App&, http::Response& w, http::Request&) {
+    Uzytkownicy strona;
+    strona.Url = "/start";
+    renderFile(w, "start.html", tmpl::value(strona));
+}
 
 }  // namespace sztanga
