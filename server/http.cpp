@@ -1,0 +1,332 @@
+// Request decoding: target, query and form bodies, cookies; path cleaning and
+// HTTP dates.  Written by hand to stay lenient: one bad pair never costs the
+// rest of a form.
+#include "server/http.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace http {
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool isTokenChar(unsigned char c) {
+    if (c >= '0' && c <= '9') return true;
+    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
+    switch (c) {
+    case '!': case '#': case '$': case '%': case '&': case '\'': case '*':
+    case '+': case '-': case '.': case '^': case '_': case '`': case '|': case '~':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isToken(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!isTokenChar(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// A media type and its parameters: "multipart/form-data; boundary=xyz".
+struct MediaType {
+    std::string type;  // lower case
+    Pairs params;      // names lower case, values unquoted
+};
+
+MediaType parseMediaType(std::string_view v) {
+    MediaType m;
+    std::size_t semi = v.find(';');
+    std::string_view t = trim(v.substr(0, semi));
+    for (char c : t) m.type.push_back(lower(c));
+    while (semi != std::string_view::npos) {
+        v.remove_prefix(semi + 1);
+        std::size_t eq = v.find('=');
+        if (eq == std::string_view::npos) break;
+        std::string name;
+        for (char c : trim(v.substr(0, eq))) name.push_back(lower(c));
+        v.remove_prefix(eq + 1);
+        while (!v.empty() && isSpace(v.front())) v.remove_prefix(1);
+        std::string value;
+        if (!v.empty() && v.front() == '"') {
+            std::size_t i = 1;
+            for (; i < v.size() && v[i] != '"'; ++i) {
+                if (v[i] == '\\' && i + 1 < v.size()) ++i;
+                value.push_back(v[i]);
+            }
+            v.remove_prefix(std::min(i + 1, v.size()));
+            semi = v.find(';');
+        } else {
+            semi = v.find(';');
+            value = std::string(trim(v.substr(0, semi)));
+        }
+        m.params.emplace_back(std::move(name), std::move(value));
+    }
+    return m;
+}
+
+std::string_view paramOf(const MediaType& m, std::string_view name) {
+    for (const auto& [k, v] : m.params)
+        if (k == name) return v;
+    return {};
+}
+
+const std::string* firstOf(const Pairs& pairs, std::string_view name) {
+    for (const auto& [k, v] : pairs)
+        if (k == name) return &v;
+    return nullptr;
+}
+
+void append(Pairs& to, Pairs from) {
+    for (auto& p : from) to.push_back(std::move(p));
+}
+
+// One multipart part: its header block and its content.
+bool partName(std::string_view headers, std::string& name, bool& isFile) {
+    isFile = false;
+    bool found = false;
+    while (!headers.empty()) {
+        std::size_t nl = headers.find('\n');
+        std::string_view line = headers.substr(0, nl);
+        headers.remove_prefix(nl == std::string_view::npos ? headers.size() : nl + 1);
+        std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        if (!iequals(trim(line.substr(0, colon)), "content-disposition")) continue;
+        MediaType d = parseMediaType(line.substr(colon + 1));
+        if (d.type != "form-data") return false;
+        for (const auto& [k, v] : d.params) {
+            if (k == "name") {
+                name = v;
+                found = true;
+            } else if (k == "filename") {
+                isFile = true;
+            }
+        }
+    }
+    return found && !name.empty();
+}
+
+}  // namespace
+
+bool unescape(std::string_view in, std::string& out, bool plusSpace) {
+    out.clear();
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        char c = in[i];
+        if (c == '%') {
+            if (i + 2 >= in.size()) return false;
+            int hi = hexValue(in[i + 1]);
+            int lo = hexValue(in[i + 2]);
+            if (hi < 0 || lo < 0) return false;
+            out.push_back(static_cast<char>(hi * 16 + lo));
+            i += 2;
+        } else if (c == '+' && plusSpace) {
+            out.push_back(' ');
+        } else {
+            out.push_back(c);
+        }
+    }
+    return true;
+}
+
+Pairs parseQuery(std::string_view s) {
+    Pairs out;
+    std::string key, value;
+    while (!s.empty()) {
+        std::size_t amp = s.find('&');
+        std::string_view pair = s.substr(0, amp);
+        s.remove_prefix(amp == std::string_view::npos ? s.size() : amp + 1);
+        if (pair.empty() || pair.find(';') != std::string_view::npos) continue;
+        std::size_t eq = pair.find('=');
+        std::string_view k = pair.substr(0, eq);
+        std::string_view v = eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
+        if (!unescape(k, key, true) || !unescape(v, value, true)) continue;
+        out.emplace_back(key, value);
+    }
+    return out;
+}
+
+Pairs parseCookies(std::string_view header) {
+    Pairs out;
+    header = trim(header);
+    while (!header.empty()) {
+        std::size_t semi = header.find(';');
+        std::string_view part = trim(header.substr(0, semi));
+        header.remove_prefix(semi == std::string_view::npos ? header.size() : semi + 1);
+        if (part.empty()) continue;
+        std::size_t eq = part.find('=');
+        std::string_view name = trim(part.substr(0, eq));
+        std::string_view value = eq == std::string_view::npos ? std::string_view{} : part.substr(eq + 1);
+        if (!isToken(name)) continue;
+        if (value.size() > 1 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        bool ok = true;
+        for (char ch : value) {
+            auto c = static_cast<unsigned char>(ch);
+            if (c < 0x20 || c >= 0x7f || c == '"' || c == ';' || c == '\\') {
+                ok = false;
+                break;
+            }
+        }
+        if (ok) out.emplace_back(std::string(name), std::string(value));
+    }
+    return out;
+}
+
+Pairs parseMultipart(std::string_view body, std::string_view boundary) {
+    Pairs out;
+    if (boundary.empty()) return out;
+    const std::string dash = "--" + std::string(boundary);
+    // The first delimiter may open the body or follow a preamble line.
+    std::size_t pos;
+    if (body.substr(0, dash.size()) == dash) {
+        pos = 0;
+    } else {
+        pos = body.find("\n" + dash);
+        if (pos == std::string_view::npos) return out;
+        ++pos;
+    }
+    for (;;) {
+        pos += dash.size();
+        if (body.substr(pos, 2) == "--") break;  // closing delimiter
+        std::size_t eol = body.find('\n', pos);
+        if (eol == std::string_view::npos) break;
+        std::size_t start = eol + 1;
+        // The next delimiter ends this part; a missing one ends the body.
+        std::size_t next = body.find("\n" + dash, start);
+        if (next == std::string_view::npos) break;
+        std::size_t end = next;
+        if (end > start && body[end - 1] == '\r') --end;
+        std::string_view part = body.substr(start, end - start);
+        std::size_t hdrEnd = part.find("\r\n\r\n");
+        std::size_t skip = 4;
+        if (hdrEnd == std::string_view::npos) {
+            hdrEnd = part.find("\n\n");
+            skip = 2;
+        }
+        if (hdrEnd != std::string_view::npos) {
+            std::string name;
+            bool isFile = false;
+            if (partName(part.substr(0, hdrEnd), name, isFile) && !isFile)
+                out.emplace_back(std::move(name), std::string(part.substr(hdrEnd + skip)));
+        }
+        pos = next + 1;
+    }
+    return out;
+}
+
+std::string cleanPath(std::string_view p) {
+    if (p.empty()) return "/";
+    const bool trailing = p.back() == '/';
+    std::vector<std::string_view> segs;
+    std::size_t i = 0;
+    while (i <= p.size()) {
+        std::size_t j = p.find('/', i);
+        if (j == std::string_view::npos) j = p.size();
+        std::string_view seg = p.substr(i, j - i);
+        if (seg.empty() || seg == ".") {
+        } else if (seg == "..") {
+            if (!segs.empty()) segs.pop_back();
+        } else {
+            segs.push_back(seg);
+        }
+        i = j + 1;
+    }
+    std::string out;
+    out.reserve(p.size() + 1);
+    for (auto seg : segs) {
+        out.push_back('/');
+        out.append(seg);
+    }
+    if (out.empty()) return "/";
+    if (trailing) out.push_back('/');
+    return out;
+}
+
+std::string httpDate(long long unixSeconds) {
+    static constexpr const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday,
+                  months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+Request makeRequest(std::string method, std::string target, Pairs headers, std::string body) {
+    Request r;
+    r.method = std::move(method);
+    r.target = std::move(target);
+    r.headers = std::move(headers);
+    r.body = std::move(body);
+
+    std::string_view t = r.target;
+    // Absolute form ("http://host/path?q"): the path starts after the authority.
+    if (t.size() > 7 && (iequals(t.substr(0, 7), "http://") || (t.size() > 8 && iequals(t.substr(0, 8), "https://")))) {
+        std::size_t slash = t.find_first_of("/?", t.find("//") + 2);
+        t = slash == std::string_view::npos ? std::string_view{} : t.substr(slash);
+    }
+    std::size_t q = t.find('?');
+    std::string_view rawPath = t.substr(0, q);
+    if (q != std::string_view::npos) r.rawQuery = std::string(t.substr(q + 1));
+    // Routing works on the decoded path; a path with a bad escape stays as sent.
+    if (!unescape(rawPath, r.path, false)) r.path = std::string(rawPath);
+
+    const MediaType ct = parseMediaType(r.header("Content-Type").value_or(""));
+    if ((r.method == "POST" || r.method == "PUT" || r.method == "PATCH") &&
+        ct.type == "application/x-www-form-urlencoded")
+        r.form = parseQuery(r.body);
+    append(r.form, parseQuery(r.rawQuery));
+    if (ct.type == "multipart/form-data") append(r.form, parseMultipart(r.body, paramOf(ct, "boundary")));
+
+    for (const auto& [k, v] : r.headers)
+        if (iequals(k, "Cookie")) append(r.cookies, parseCookies(v));
+    return r;
+}
+
+std::string Request::formValue(std::string_view name) const {
+    const std::string* v = firstOf(form, name);
+    return v ? *v : std::string();
+}
+
+std::optional<std::string> Request::cookie(std::string_view name) const {
+    const std::string* v = firstOf(cookies, name);
+    if (!v) return std::nullopt;
+    return *v;
+}
+
+std::optional<std::string> Request::header(std::string_view name) const {
+    for (const auto& [k, v] : headers)
+        if (iequals(k, name)) return v;
+    return std::nullopt;
+}
+
+}  // namespace http

@@ -1,0 +1,198 @@
+#include "server/http.h"
+
+#include <gtest/gtest.h>
+
+namespace http {
+namespace {
+
+struct QueryCase {
+    std::string input;
+    Pairs want;
+};
+
+TEST(ParseQuery, LenientDecoding) {
+    const QueryCase cases[] = {
+        {"", {}},
+        {"a=1&b=2", {{"a", "1"}, {"b", "2"}}},
+        {"a=1&a=2", {{"a", "1"}, {"a", "2"}}},
+        {"a+b=c+d", {{"a b", "c d"}}},
+        {"a=%2B%20x", {{"a", "+ x"}}},
+        {"k=x=y", {{"k", "x=y"}}},
+        {"flag&x=1", {{"flag", ""}, {"x", "1"}}},
+        {"=v", {{"", "v"}}},
+        {"&&a=1&&", {{"a", "1"}}},
+        // A bad escape drops its own pair, never the rest.
+        {"a=%zz&b=2", {{"b", "2"}}},
+        {"a=1&b=%4", {{"a", "1"}}},
+        {"a=1&%=x&c=3", {{"a", "1"}, {"c", "3"}}},
+        // A pair with ';' is dropped.
+        {"a=1;b=2&c=3", {{"c", "3"}}},
+        // Bytes a strict parser refuses pass through.
+        {"q=|\"{}\xc5\x82", {{"q", "|\"{}\xc5\x82"}}},
+        {"Nazwa=Przysiad%20ze%20sztang%C4%85", {{"Nazwa", "Przysiad ze sztang\xc4\x85"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseQuery(c.input), c.want) << c.input;
+}
+
+TEST(Unescape, PlusOnlyInFormMode) {
+    std::string out;
+    ASSERT_TRUE(unescape("a+b%41", out, false));
+    EXPECT_EQ(out, "a+bA");
+    ASSERT_TRUE(unescape("a+b%41", out, true));
+    EXPECT_EQ(out, "a bA");
+    EXPECT_FALSE(unescape("%", out, true));
+    EXPECT_FALSE(unescape("%4", out, true));
+    EXPECT_FALSE(unescape("%g1", out, true));
+    ASSERT_TRUE(unescape("%00", out, false));
+    EXPECT_EQ(out, std::string(1, '\0'));
+}
+
+struct CookieCase {
+    std::string header;
+    Pairs want;
+};
+
+TEST(ParseCookies, Rfc6265) {
+    const CookieCase cases[] = {
+        {"a=1", {{"a", "1"}}},
+        {"a=1; b=2", {{"a", "1"}, {"b", "2"}}},
+        {"  a=1 ;b=2;  ", {{"a", "1"}, {"b", "2"}}},
+        {"a=1;;; b=2", {{"a", "1"}, {"b", "2"}}},
+        {"a=\"quoted\"", {{"a", "quoted"}}},
+        {"a=\"", {}},  // one quote is no pair: a bad value
+        {"a=x=y", {{"a", "x=y"}}},
+        {"a=", {{"a", ""}}},
+        {"a", {{"a", ""}}},
+        {"a=%41", {{"a", "%41"}}},  // no percent-decoding
+        // A bad name or value drops that cookie only.
+        {"bad name=1; c=3", {{"c", "3"}}},
+        {"(x)=1; c=3", {{"c", "3"}}},
+        {"=1; c=3", {{"c", "3"}}},
+        {"a=x\\y; c=3", {{"c", "3"}}},
+        {"a=x\"y; c=3", {{"c", "3"}}},
+        {"a=\xc5\x82; c=3", {{"c", "3"}}},
+        {"a=\x01; c=3", {{"c", "3"}}},
+        {"a=has space; c=3", {{"a", "has space"}, {"c", "3"}}},
+    };
+    for (const auto& c : cases) {
+        auto got = parseCookies(c.header);
+        EXPECT_EQ(got, c.want) << c.header;
+    }
+}
+
+TEST(MakeRequest, CookiesFromAllHeadersFirstWins) {
+    Request r = makeRequest("GET", "/", {{"Cookie", "logowanie=a; x=1"}, {"cookie", "logowanie=b"}}, "");
+    EXPECT_EQ(r.cookie("logowanie"), "a");
+    EXPECT_EQ(r.cookie("x"), "1");
+    EXPECT_EQ(r.cookie("missing"), std::nullopt);
+    EXPECT_EQ(r.cookies.size(), 3u);
+}
+
+TEST(MakeRequest, SplitsTargetAndDecodesPath) {
+    Request r = makeRequest("GET", "/wyniki/a%20b?x=1&y=%zz", {}, "");
+    EXPECT_EQ(r.path, "/wyniki/a b");
+    EXPECT_EQ(r.rawQuery, "x=1&y=%zz");
+    EXPECT_EQ(r.formValue("x"), "1");
+
+    Request abs = makeRequest("GET", "http://example.org:8099/start/?q=1", {}, "");
+    EXPECT_EQ(abs.path, "/start/");
+    EXPECT_EQ(abs.rawQuery, "q=1");
+
+    Request bad = makeRequest("GET", "/static/%zz", {}, "");
+    EXPECT_EQ(bad.path, "/static/%zz");
+}
+
+TEST(MakeRequest, BodyBeforeQueryBeforeMultipart) {
+    const Pairs urlencoded = {{"Content-Type", "application/x-www-form-urlencoded; charset=UTF-8"}};
+    Request post = makeRequest("POST", "/planer/?Nazwa=zapytanie&Tylko=q", urlencoded, "Nazwa=cialo&Serie=3");
+    EXPECT_EQ(post.formValue("Nazwa"), "cialo");
+    EXPECT_EQ(post.formValue("Tylko"), "q");
+    EXPECT_EQ(post.formValue("Serie"), "3");
+    EXPECT_EQ(post.formValue("Brak"), "");
+
+    for (const char* method : {"PUT", "PATCH"})
+        EXPECT_EQ(makeRequest(method, "/?a=q", urlencoded, "a=b").formValue("a"), "b") << method;
+    // A GET body, or a POST body of another type, is not a form.
+    EXPECT_EQ(makeRequest("GET", "/?a=q", urlencoded, "a=b").formValue("a"), "q");
+    EXPECT_EQ(makeRequest("POST", "/?a=q", {{"Content-Type", "text/plain"}}, "a=b").formValue("a"), "q");
+    EXPECT_EQ(makeRequest("POST", "/", {}, "a=b").formValue("a"), "");
+    EXPECT_EQ(makeRequest("post", "/", urlencoded, "a=b").formValue("a"), "");
+
+    const std::string mp =
+        "--XyZ\r\n"
+        "Content-Disposition: form-data; name=\"a\"\r\n\r\n"
+        "z multipart\r\n"
+        "--XyZ\r\n"
+        "Content-Disposition: form-data; name=\"m\"\r\n\r\n"
+        "tylko\r\n"
+        "--XyZ--\r\n";
+    Request multi = makeRequest("POST", "/?a=q", {{"Content-Type", "multipart/form-data; boundary=XyZ"}}, mp);
+    EXPECT_EQ(multi.formValue("a"), "q");
+    EXPECT_EQ(multi.formValue("m"), "tylko");
+}
+
+TEST(ParseMultipart, FieldsFilesAndDamage) {
+    const std::string body =
+        "preamble\r\n"
+        "--b\r\n"
+        "Content-Disposition: form-data; name=\"Nazwa\"\r\n"
+        "Content-Type: text/plain\r\n\r\n"
+        "Wyciskanie\r\nna lawce\r\n"
+        "--b\r\n"
+        "Content-Disposition: form-data; name=\"plik\"; filename=\"a.txt\"\r\n\r\n"
+        "file content\r\n"
+        "--b\r\n"
+        "Content-Disposition: form-data; name=\"pusty\"\r\n\r\n"
+        "\r\n"
+        "--b\r\n"
+        "Content-Disposition: form-data; name=\"q\\\"uote\"\r\n\r\n"
+        "x\r\n"
+        "--b--\r\n"
+        "epilogue";
+    Pairs want = {{"Nazwa", "Wyciskanie\r\nna lawce"}, {"pusty", ""}, {"q\"uote", "x"}};
+    EXPECT_EQ(parseMultipart(body, "b"), want);
+
+    // A body cut short keeps the parts that were complete.
+    const std::string cut =
+        "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n"
+        "--b\r\nContent-Disposition: form-data; name=\"b\"\r\n\r\n2 and no end";
+    EXPECT_EQ(parseMultipart(cut, "b"), (Pairs{{"a", "1"}}));
+    EXPECT_EQ(parseMultipart("garbage", "b"), Pairs{});
+    EXPECT_EQ(parseMultipart(body, ""), Pairs{});
+}
+
+TEST(MakeRequest, HeaderLookupIgnoresCase) {
+    Request r = makeRequest("GET", "/", {{"X-Thing", "1"}, {"x-thing", "2"}}, "");
+    EXPECT_EQ(r.header("x-THING"), "1");
+    EXPECT_EQ(r.header("nope"), std::nullopt);
+}
+
+TEST(CleanPath, Table) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "/"},
+        {"/", "/"},
+        {"a", "/a"},
+        {"a/", "/a/"},
+        {"//a//b/", "/a/b/"},
+        {"/a/../b", "/b"},
+        {"/../a", "/a"},
+        {"/../../..", "/"},
+        {"/a/b/..", "/a"},
+        {"/a/b/../", "/a/"},
+        {"/a/./b/.", "/a/b"},
+        {"/a/./", "/a/"},
+        {"/start/", "/start/"},
+        {"/static/../../etc/passwd", "/etc/passwd"},
+        {"/..a/b..", "/..a/b.."},
+        {"/...", "/..."},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(cleanPath(in), want) << in;
+}
+
+TEST(HttpDate, ImfFixdate) {
+    EXPECT_EQ(httpDate(1136214245), "Mon, 02 Jan 2006 15:04:05 GMT");
+    EXPECT_EQ(httpDate(0), "Thu, 01 Jan 1970 00:00:00 GMT");
+}
+
+}  // namespace
+}  // namespace http

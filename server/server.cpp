@@ -1,0 +1,274 @@
+// HTTP/1.1 on Beast: a synchronous accept loop, one detached thread per
+// connection, keep-alive, whole responses built in memory.
+#include "server/server.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <ctime>
+#include <memory>
+#include <semaphore>
+#include <stdexcept>
+#include <thread>
+
+#include "server/abandon.h"
+#include "server/console.h"
+#include "server/deadline_stream.h"
+
+namespace http {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+namespace {
+
+using Slots = std::counting_semaphore<>;
+
+// Gives a connection slot back when the connection ends, on every path.
+struct SlotGuard {
+    Slots* slots;
+    explicit SlotGuard(Slots* s) : slots(s) {}
+    SlotGuard(const SlotGuard&) = delete;
+    SlotGuard& operator=(const SlotGuard&) = delete;
+    ~SlotGuard() { slots->release(); }
+};
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string now() { return httpDate(static_cast<long long>(std::time(nullptr))); }
+
+bool isHttpError(const error_code& ec) {
+    return ec.category() == bhttp::make_error_code(bhttp::error::bad_target).category();
+}
+
+bool hasNoBody(int status) { return status == 304 || status == 204 || (status >= 100 && status < 200); }
+
+class Connection {
+public:
+    Connection(tcp::socket socket, const Router& router, const ServerOptions& opt)
+        : socket_(std::move(socket)), stream_(socket_), router_(router), opt_(opt) {
+        error_code ec;
+        socket_.set_option(tcp::no_delay(true), ec);
+    }
+
+    void serve() {
+        for (bool first = true;; first = false) {
+            if (!first && buffer_.size() == 0) {
+                // Idle keep-alive: wait for the next request's first byte.
+                stream_.expiresAfter(opt_.idleTimeout);
+                error_code ec;
+                if (!stream_.waitReadable(ec)) return;
+            }
+            if (!serveOne()) return;
+        }
+    }
+
+private:
+    // One request and its response; false when the connection is to close.
+    bool serveOne() {
+        bhttp::request_parser<bhttp::string_body> parser;
+        parser.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(opt_.headerLimit, UINT32_MAX)));
+        parser.body_limit(opt_.bodyLimit);
+
+        error_code ec;
+        stream_.expiresAfter(opt_.headTimeout);
+        bhttp::read_header(stream_, buffer_, parser, ec);
+        if (ec) return readFailed(ec);
+
+        if (!parser.is_done()) {
+            auto& head = parser.get();
+            auto expect = head[bhttp::field::expect];
+            if (head.version() >= 11 && iequals(expect, "100-continue")) {
+                static constexpr std::string_view cont = "HTTP/1.1 100 Continue\r\n\r\n";
+                stream_.expiresAfter(opt_.writeTimeout);
+                asio::write(stream_, asio::buffer(cont.data(), cont.size()), ec);
+                if (ec) return false;
+            }
+            stream_.expiresAfter(opt_.bodyTimeout);
+            bhttp::read(stream_, buffer_, parser, ec);
+            if (ec) return readFailed(ec);
+        }
+
+        bhttp::request<bhttp::string_body> msg = parser.release();
+        const bool keepAlive = msg.keep_alive();
+        const bool head = msg.method() == bhttp::verb::head;
+        Pairs headers;
+        for (const auto& f : msg) headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+        Request req = makeRequest(std::string(msg.method_string()), std::string(msg.target()), std::move(headers),
+                                  std::move(msg.body()));
+        Response res;
+        try {
+            router_.dispatch(res, req);
+        } catch (const sztanga::Abandoned& e) {
+            sztanga::errorLine(e.what());
+            return false;
+        } catch (const std::exception& e) {
+            sztanga::errorLine(std::string("request failed: ") + e.what());
+            return false;
+        } catch (...) {
+            sztanga::errorLine("request failed");
+            return false;
+        }
+        return send(res, msg.version(), keepAlive, head) && keepAlive;
+    }
+
+    bool send(Response& r, unsigned version, bool keepAlive, bool head) {
+        bhttp::response<bhttp::string_body> out;
+        out.version(version);
+        out.result(static_cast<unsigned>(r.status));
+        out.set(bhttp::field::date, now());
+        if (!r.contentType.empty()) out.set(bhttp::field::content_type, r.contentType);
+        for (const auto& [k, v] : r.headers) out.insert(k, v);
+        for (const auto& c : r.setCookies) out.insert(bhttp::field::set_cookie, c);
+        if (!hasNoBody(r.status)) {
+            out.content_length(r.body.size());
+            if (!head) out.body() = std::move(r.body);
+        }
+        out.keep_alive(keepAlive);
+        error_code ec;
+        stream_.expiresAfter(opt_.writeTimeout);
+        bhttp::write(stream_, out, ec);
+        return !ec;
+    }
+
+    // Parse errors get their status and the connection closes; a timeout or
+    // a closed stream ends it without a word.
+    bool readFailed(const error_code& ec) {
+        if (ec == bhttp::error::header_limit) {
+            sendError(431, "Request Header Fields Too Large");
+        } else if (ec == bhttp::error::body_limit) {
+            sendError(413, "Request Entity Too Large");
+        } else if (ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message) {
+        } else if (isHttpError(ec)) {
+            sendError(400, "Bad Request");
+        }
+        return false;
+    }
+
+    void sendError(int status, std::string_view reason) {
+        const std::string body = std::to_string(status) + " " + std::string(reason);
+        std::string msg = "HTTP/1.1 " + body + "\r\nDate: " + now() +
+                          "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
+                          std::to_string(body.size()) + "\r\n\r\n" + body;
+        error_code ec;
+        stream_.expiresAfter(opt_.writeTimeout);
+        asio::write(stream_, asio::buffer(msg), ec);
+        if (!ec) lingeringClose();
+    }
+
+    // Closing with unread input makes the kernel reset the connection, and the
+    // client may lose the answer: stop sending, then discard what still comes
+    // for a moment.
+    void lingeringClose() {
+        error_code ec;
+        socket_.shutdown(tcp::socket::shutdown_send, ec);
+        stream_.expiresAfter(std::chrono::milliseconds(500));
+        char sink[16 * 1024];
+        std::size_t total = 0;
+        while (total < 4 * 1024 * 1024) {
+            std::size_t n = stream_.read_some(asio::buffer(sink), ec);
+            if (ec) break;
+            total += n;
+        }
+    }
+
+    tcp::socket socket_;
+    DeadlineStream stream_;
+    beast::flat_buffer buffer_;
+    const Router& router_;
+    const ServerOptions& opt_;
+};
+
+}  // namespace
+
+struct Server::Impl {
+    const Router& router;
+    ServerOptions opt;
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    Slots slots;
+
+    Impl(const Router& r, ServerOptions o)
+        : router(r), opt(o), slots(static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, o.maxConnections))) {}
+
+    void open(const tcp::endpoint& ep, error_code& ec) {
+        acceptor.close(ec);
+        acceptor.open(ep.protocol(), ec);
+        if (ec) return;
+        acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+        if (ep.protocol() == tcp::v6()) acceptor.set_option(asio::ip::v6_only(false), ec);
+        acceptor.bind(ep, ec);
+        if (ec) return;
+        acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    }
+};
+
+Server::Server(const Router& router, ServerOptions opt) : impl_(new Impl(router, opt)) {}
+
+Server::~Server() { delete impl_; }
+
+void Server::listen() {
+    error_code ec;
+    // Both address families on one socket where IPv6 exists, else IPv4 alone.
+    impl_->open(tcp::endpoint(tcp::v6(), impl_->opt.port), ec);
+    if (ec && ec != asio::error::address_in_use && ec != asio::error::access_denied)
+        impl_->open(tcp::endpoint(tcp::v4(), impl_->opt.port), ec);
+    if (ec) {
+        error_code ignored;
+        impl_->acceptor.close(ignored);
+        throw std::runtime_error("cannot listen on port " + std::to_string(impl_->opt.port) + ": " + ec.message());
+    }
+}
+
+void Server::run() {
+    auto backoff = std::chrono::milliseconds(0);
+    for (;;) {
+        impl_->slots.acquire();
+        auto slot = std::make_unique<SlotGuard>(&impl_->slots);
+        tcp::socket socket(impl_->io);
+        error_code ec;
+        impl_->acceptor.accept(socket, ec);
+        if (ec) {
+            // Out of descriptors and the like: wait and try again.
+            slot.reset();
+            backoff = backoff.count() == 0 ? std::chrono::milliseconds(5)
+                                           : std::min(backoff * 2, std::chrono::milliseconds(1000));
+            std::this_thread::sleep_for(backoff);
+            continue;
+        }
+        backoff = std::chrono::milliseconds(0);
+        try {
+            std::thread([s = std::move(socket), slot = std::move(slot), &router = impl_->router,
+                         &opt = impl_->opt]() mutable {
+                try {
+                    Connection c(std::move(s), router, opt);
+                    c.serve();
+                } catch (const std::exception& e) {
+                    sztanga::errorLine(std::string("connection failed: ") + e.what());
+                } catch (...) {
+                    sztanga::errorLine("connection failed");
+                }
+            }).detach();
+        } catch (const std::exception& e) {
+            // No thread: the socket and the slot went with the lambda.
+            sztanga::errorLine(std::string("cannot start a connection thread: ") + e.what());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+}
+
+}  // namespace http

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "server/router.h"
+
+namespace http {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string header(const Response& w, std::string_view name) {
+    for (const auto& [k, v] : w.headers)
+        if (k == name) return v;
+    return "";
+}
+
+// dir/static with a few files; dir/secret.txt lies outside it.
+class StaticFiles : public ::testing::Test {
+protected:
+    StaticFiles() {
+        dir = fs::temp_directory_path() / ("sztanga-static-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        root = dir / "static";
+        fs::create_directories(root / "sub");
+        put(dir / "secret.txt", "SECRET");
+        put(root / "a.css", "body{}");
+        put(root / "sub" / "c.txt", "tekst");
+        fs::create_symlink(dir / "secret.txt", root / "link_out");
+        fs::create_symlink("../secret.txt", root / "sub" / "rel_out");
+        fs::create_symlink(dir, root / "dir_out");
+        fs::create_symlink("a.css", root / "link_in.css");
+        router.handle("/static/", staticFiles(root.string(), "/static/"));
+    }
+    ~StaticFiles() override { fs::remove_all(dir); }
+
+    static void put(const fs::path& p, const std::string& content) { std::ofstream(p, std::ios::binary) << content; }
+
+    Response get(const std::string& target, Pairs headers = {}) {
+        Request r = makeRequest("GET", target, std::move(headers), "");
+        Response w;
+        router.dispatch(w, r);
+        return w;
+    }
+
+    // The handler alone, with a path that never went through the router.
+    Response direct(const std::string& path) {
+        Request r;
+        r.method = "GET";
+        r.path = path;
+        Response w;
+        staticFiles(root.string(), "/static/")(w, r);
+        return w;
+    }
+
+    fs::path dir, root;
+    Router router;
+};
+
+TEST_F(StaticFiles, ServesFilesWithTypeAndDate) {
+    Response w = get("/static/a.css");
+    EXPECT_EQ(w.status, 200);
+    EXPECT_EQ(w.body, "body{}");
+    EXPECT_EQ(w.contentType, "text/css; charset=utf-8");
+    EXPECT_FALSE(header(w, "Last-Modified").empty());
+    EXPECT_EQ(get("/static/sub/c.txt").body, "tekst");
+    EXPECT_EQ(get("/static/link_in.css").body, "body{}");
+}
+
+TEST_F(StaticFiles, ContentTypeTable) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"x.css", "text/css; charset=utf-8"},     {"x.js", "text/javascript; charset=utf-8"},
+        {"x.mjs", "text/javascript; charset=utf-8"}, {"x.svg", "image/svg+xml"},
+        {"x.png", "image/png"},                   {"x.jpg", "image/jpeg"},
+        {"x.JPEG", "image/jpeg"},                 {"x.webp", "image/webp"},
+        {"x.gif", "image/gif"},                   {"x.ico", "image/x-icon"},
+        {"x.woff2", "font/woff2"},                {"x.json", "application/json"},
+        {"x.txt", "text/plain; charset=utf-8"},   {"x.html", "text/html; charset=utf-8"},
+        {"x.js.map", "application/json"},         {"x.exe", "application/octet-stream"},
+        {"bez_rozszerzenia", "application/octet-stream"},
+    };
+    for (const auto& [name, type] : cases) {
+        put(root / name, "x");
+        EXPECT_EQ(get("/static/" + name).contentType, type) << name;
+    }
+}
+
+TEST_F(StaticFiles, NeverServesAByteOutsideTheRoot) {
+    const char* attempts[] = {
+        "/static/../secret.txt",
+        "/static/%2e%2e/secret.txt",
+        "/static/%2E%2E/%2E%2E/secret.txt",
+        "/static/..%2fsecret.txt",
+        "/static/sub/..%2f..%2fsecret.txt",
+        "/static/..\\secret.txt",
+        "/static/%2e%2e%5csecret.txt",
+        "/static/sub/../../secret.txt",
+        "/static/link_out",
+        "/static/sub/rel_out",
+        "/static/dir_out/secret.txt",
+        "/static/a.css%00",
+        "/static/a.css%00.png",
+        "/static/%00/../secret.txt",
+        "/static//secret.txt",
+        "/static/.%2e/secret.txt",
+    };
+    for (const char* t : attempts) {
+        Response w = get(t);
+        EXPECT_NE(w.status, 200) << t;
+        EXPECT_EQ(w.body.find("SECRET"), std::string::npos) << t;
+        // Following a redirect must not lead outside either.
+        if (w.status == 301) {
+            Response again = get(header(w, "Location"));
+            EXPECT_EQ(again.body.find("SECRET"), std::string::npos) << t;
+        }
+    }
+    for (const char* p : {"/static/../secret.txt", "/static/../../secret.txt", "/static/sub/../../secret.txt",
+                          "/static/link_out", "/static/dir_out/secret.txt", "/static/..\\secret.txt"}) {
+        Response w = direct(p);
+        EXPECT_EQ(w.status, 404) << p;
+        EXPECT_EQ(w.body.find("SECRET"), std::string::npos) << p;
+    }
+    EXPECT_EQ(direct(std::string("/static/a.css\0x", 15)).status, 404);
+}
+
+TEST_F(StaticFiles, MissingFilesAndDirectoriesAre404) {
+    for (const char* t : {"/static/", "/static/sub/", "/static/sub", "/static/brak.css", "/static/sub/brak"})
+        EXPECT_EQ(get(t).status, 404) << t;
+    EXPECT_EQ(direct("/inny/a.css").status, 404);
+    fs::remove_all(root);
+    EXPECT_EQ(get("/static/a.css").status, 404);
+}
+
+TEST_F(StaticFiles, IfModifiedSince) {
+    // A known modification time, so that the dates below are exact.
+    struct timespec times[2] = {{1136214245, 0}, {1136214245, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root / "a.css").c_str(), times, 0), 0);
+    Response w = get("/static/a.css");
+    ASSERT_EQ(header(w, "Last-Modified"), "Mon, 02 Jan 2006 15:04:05 GMT");
+
+    const std::pair<std::string, int> cases[] = {
+        {"Mon, 02 Jan 2006 15:04:05 GMT", 304},
+        {"Tue, 03 Jan 2006 00:00:00 GMT", 304},
+        {"Monday, 02-Jan-06 15:04:05 GMT", 304},
+        {"Mon Jan  2 15:04:05 2006", 304},
+        {"Mon, 02 Jan 2006 15:04:04 GMT", 200},
+        {"not a date", 200},
+        {"", 200},
+    };
+    for (const auto& [since, status] : cases) {
+        Response r = get("/static/a.css", {{"If-Modified-Since", since}});
+        EXPECT_EQ(r.status, status) << since;
+        if (status == 304) {
+            EXPECT_TRUE(r.body.empty());
+            EXPECT_EQ(header(r, "Last-Modified"), "Mon, 02 Jan 2006 15:04:05 GMT");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace http
