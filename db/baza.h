@@ -10,6 +10,13 @@
 // result.  A failure throws sztanga::Abandoned with the error's text, unless
 // the caller uses tryQuery.  Results must be destroyed before their Baza
 // (declare the Baza first).
+//
+// The first statement takes a slot of the Connector's cap (waiting up to
+// slotWaitSec) and connects; the slot is held until the Baza goes.  A handle
+// keeps its prepared statements by text, so a statement run once per row is
+// prepared once per request.  A connection that breaks (server gone, lost,
+// out of sync) is dropped; the next statement connects once more, and after
+// a second loss, or a failed connect, every further statement fails at once.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -93,6 +100,9 @@ public:
     bool next();
     // Columns of the current row.  NULL, a fraction, text or an out-of-range
     // value read as an integer, and NULL read as text, throw Abandoned.
+    // Integer columns, whole DECIMAL and DOUBLE values and text that is
+    // exactly a decimal integer ("-12") read as integers; DATE reads as text
+    // "2006-01-02".
     std::int64_t int64(unsigned col);
     std::string text(unsigned col);
 
@@ -118,6 +128,7 @@ public:
     Baza& operator=(const Baza&) = delete;
 
     // Runs one statement; throws Abandoned with the error's text on failure.
+    // Text parameters must stay valid for the call only.
     Result query(std::string_view sql, std::initializer_list<Param> params = {});
     // The same, but a failure is returned in `err` (with an empty Result).
     Result tryQuery(std::string_view sql, std::initializer_list<Param> params, Error& err);
