@@ -1,7 +1,114 @@
+// "/wypisz/": the workout log.  A POST records today's workout, removes an
+// exercise from the plan with its history, or deletes the settings; every
+// visit then applies the progression and lists the plan.
+#include <string>
+#include <vector>
+
+#include "db/baza.h"
+#include "pages/records.h"
 #include "server/handlers.h"
+#include "server/render.h"
+#include "server/sesje.h"
+#include "training/progresja.h"
 
 namespace sztanga {
 
-void wypiszHandler(App&, http::Response&, http::Request&) {}
+namespace {
+
+constexpr const char* kUsunUstawienia = "delete from baza.zmiany where id_uzytkownik=?";
+constexpr const char* kDzisiaj =
+    "SELECT COUNT(*) FROM baza.trening_rzeczywisty as a, baza.cwiczenie as b WHERE a.id_cwiczenia=b.id_cwiczenie and  "
+    "b.nazwa=? and a.id_uzytkownik=?  and a.data_t=?";
+constexpr const char* kIdentyfikatory = "SELECT id_cwiczenie FROM baza.cwiczenie WHERE nazwa=?";
+constexpr const char* kUsunZPlanu = "DELETE FROM baza.trening_cel where id_cwiczenie=? and id_uzytkownik=?";
+constexpr const char* kUsunHistorie = "DELETE FROM baza.trening_rzeczywisty where id_cwiczenia=? and id_uzytkownik=?";
+constexpr const char* kZapiszTrening =
+    "INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar,serie, data_t) VALUES (?, ?, "
+    "?, ?, ?, ? )";
+constexpr const char* kRodzaj = "SELECT rodzaj_treningu FROM baza.zmiany WHERE id_uzytkownik=?";
+constexpr const char* kPlan =
+    "SELECT N.serie, N.powtorzenia, P.nazwa, N.ciezar FROM baza.trening_cel AS N, baza.cwiczenie AS P "
+    "WHERE P.id_cwiczenie = N.id_cwiczenie AND N.id_uzytkownik=?";
+
+void juzZapisane(App& app, http::Response& w) {
+    app.console.line("klik kkkat");
+    renderFile(w, "komunikat.html", tmpl::value(zakladka()));
+}
+
+void dzialanie(App& app, db::Baza& b, http::Response& w, http::Request& r, const std::string& id) {
+    const std::string powtorzenia = r.formValue("Powtorzenia");
+    const std::string ciezar = r.formValue("Ciezar");
+    const std::string serie = r.formValue("Serie");
+    const std::string nazwa = r.formValue("Nazwa");
+    const std::string akcja = r.formValue("Akcja");
+    const std::string dzis = app.today();
+
+    if (akcja == "usuntrening") b.query(kUsunUstawienia, {db::text(id)});
+
+    std::int64_t dzisiaj = 0;
+    {
+        db::Result licz = b.query(kDzisiaj, {db::text(nazwa), db::text(id), db::text(dzis)});
+        if (licz.next()) dzisiaj = licz.int64(0);
+    }
+
+    db::Result ids = b.query(kIdentyfikatory, {db::text(nazwa)});
+    while (ids.next()) {
+        const std::int64_t idCwiczenia = ids.int64(0);
+        if (akcja == "usun") {
+            b.query(kUsunZPlanu, {db::integer(idCwiczenia), db::text(id)});
+            b.query(kUsunHistorie, {db::integer(idCwiczenia), db::text(id)});
+        } else if (akcja == "zatwierdz" && dzisiaj == 0) {
+            if (IsNumeric(ciezar) || IsNumeric(powtorzenia) || IsNumeric(serie)) {
+                app.console.line("klik zat");
+                db::Error err;
+                db::Result wstaw = b.tryQuery(kZapiszTrening,
+                                              {db::integer(idCwiczenia), db::text(id), db::text(powtorzenia),
+                                               db::text(ciezar), db::text(serie), db::text(dzis)},
+                                              err);
+                // A simultaneous request recorded it first: a second record of the day.
+                if (err.code == db::ER_DUP_ENTRY) {
+                    juzZapisane(app, w);
+                } else if (err) {
+                    throw Abandoned(err.text);
+                }
+            } else {
+                app.console.line("kl");
+                renderFile(w, "komunikat3.html", tmpl::value(zakladka()));
+            }
+        } else {
+            juzZapisane(app, w);
+        }
+    }
+}
+
+}  // namespace
+
+void wypiszHandler(App& app, http::Response& w, http::Request& r) {
+    db::Baza b(app.db);
+    if (brakDostepu(app, w, r)) return;
+    const std::string id = getCookie(app, w, r);
+
+    if (r.method == "POST") dzialanie(app, b, w, r, id);
+
+    progresja(b, app.console, id);
+
+    std::vector<Plan_rodzaj> strona;
+    db::Result rodzaje = b.query(kRodzaj, {db::text(id)});
+    while (rodzaje.next()) {
+        Plan_rodzaj pr;
+        pr.Rodzaj_treningu = rodzaje.text(0);
+        db::Result plan = b.query(kPlan, {db::text(id)});
+        while (plan.next()) {
+            Plan p;
+            p.Serie = plan.int64(0);
+            p.Powtorzenia = plan.int64(1);
+            p.Nazwa = plan.text(2);
+            p.Ciezar = plan.int64(3);
+            pr.Plan.push_back(std::move(p));
+        }
+        strona.push_back(std::move(pr));
+    }
+    renderIndex(w, app.szablony.tmpl, tmpl::value(strona));
+}
 
 }  // namespace sztanga

@@ -1,0 +1,251 @@
+// The planner "/planer/": settings, new plan rows, the list of names.
+#include <algorithm>
+
+#include "training/trening_fixture.h"
+
+namespace sztanga::test {
+namespace {
+
+const std::string kOpisWyniku = "{1 true}";
+
+class PlanerTest : public TreningTest {
+protected:
+    void SetUp() override {
+        TreningTest::SetUp();
+        if (IsSkipped()) return;
+        ola = t->createUser("ola");
+        przysiad = t->addExercise("Przysiad", 1, "nogi");
+        brzuszki = t->addExercise("Brzuszki", 1, "brzuch");
+        moje = t->addExercise("Moje", ala, "brzuch");
+        obce = t->addExercise("Obce", ola, "brzuch");
+        wioslo1 = t->addExercise("Wiosłowanie", 1, "plecy");
+        wioslo2 = t->addExercise("Wiosłowanie", ala, "plecy");
+        t->addExercise("a_c", 1, "nogi");
+        t->addExercise("abc", 1, "nogi");
+    }
+
+    static std::vector<std::string> posortowane(std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    const std::vector<std::string> wszystkieAli =
+        posortowane({"Przysiad", "Brzuszki", "Moje", "Wiosłowanie", "Wiosłowanie", "a_c", "abc"});
+
+    std::int64_t ola = 0, przysiad = 0, brzuszki = 0, moje = 0, obce = 0, wioslo1 = 0, wioslo2 = 0;
+};
+
+// The console lines of a POST up to the weight test.
+Lines poczatek(const http::Pairs& form, bool ustawienia) {
+    auto v = [&](const char* k) {
+        for (const auto& [n, x] : form)
+            if (n == k) return x;
+        return std::string();
+    };
+    Lines l{v("co_ile_ciezar"), v("ciezar_dodaj"), v("powtorzenie_dodaj"), v("co_ile_powtorzenie"), v("rodzaj_treningu")};
+    if (ustawienia) l.insert(l.end(), {"pred", "poo"});
+    l.insert(l.end(), {v("Nazwa"), v("Serie"), v("Ciezar"), v("Powtorzenia")});
+    return l;
+}
+Lines plus(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(PlanerTest, UnknownVisitorGetsOnlyTheAccessDeniedPage) {
+    const http::Pairs form{{"co_ile_ciezar", "3"}, {"ciezar_dodaj", "5"}, {"powtorzenie_dodaj", "1"},
+                           {"co_ile_powtorzenie", "7"}, {"rodzaj_treningu", "ASB"}, {"Nazwa", "Przysiad"},
+                           {"Powtorzenia", "10"}, {"Ciezar", "60"}, {"Serie", "3"}};
+    for (const std::string& c : std::vector<std::string>{"", "logowanie=brak", "logowanie=5", "logowanie=",
+                                "logowanie=" + std::string(64, 'a')}) {
+        for (const char* method : {"GET", "POST"}) {
+            SCOPED_TRACE(std::string(method) + " with cookie '" + c + "'");
+            Reply r = t->call(method, "/planer/", form, c);
+            EXPECT_FALSE(r.abandoned) << r.error;
+            EXPECT_EQ(strony(r.body), (std::vector<std::string>{"brakdostepu"}));
+            EXPECT_EQ(r.lines, Lines{});
+        }
+    }
+    EXPECT_EQ(zmiany(ala), (Rows{{"0", "0", "0", "0", "FBW"}}));
+    EXPECT_EQ(plan(ala), Rows{});
+}
+
+TEST_F(PlanerTest, OtherMethodsOnlyShowThePage) {
+    const http::Pairs form{{"co_ile_ciezar", "3"}, {"ciezar_dodaj", "5"}, {"powtorzenie_dodaj", "1"},
+                           {"co_ile_powtorzenie", "7"}, {"Nazwa", "Przysiad"}, {"Ciezar", "60"}};
+    for (const char* method : {"GET", "post", "PUT"}) {
+        SCOPED_TRACE(method);
+        Reply r = t->call(method, "/planer/cokolwiek", form, cookie);
+        EXPECT_EQ(strony(r.body), (std::vector<std::string>{"planer"}));
+        EXPECT_EQ(r.lines, Lines{});
+        EXPECT_EQ(posortowane(oferowane(r.body)), wszystkieAli);
+    }
+    EXPECT_EQ(zmiany(ala), (Rows{{"0", "0", "0", "0", "FBW"}}));
+    EXPECT_EQ(plan(ala), Rows{});
+}
+
+struct PostCase {
+    const char* nazwa;
+    http::Pairs form;
+    Lines lines;                      // expected console lines
+    std::vector<std::string> pages;   // expected pages in order (empty when abandoned)
+    bool abandoned = false;
+    Rows zmiany;                      // ala's settings afterwards
+    Rows plan;                        // ala's plan afterwards (ids of the fixture: 1 Przysiad, 5 and 6 Wiosłowanie, 7 a_c)
+};
+
+void PrintTo(const PostCase& c, std::ostream* os) { *os << c.nazwa; }
+
+const Rows kDomyslne{{"0", "0", "0", "0", "FBW"}};
+
+std::vector<PostCase> postCases() {
+    std::vector<PostCase> c;
+    const http::Pairs settings{{"co_ile_ciezar", "3"}, {"ciezar_dodaj", "5"}, {"powtorzenie_dodaj", "1"},
+                               {"co_ile_powtorzenie", "7"}, {"rodzaj_treningu", "ASB"}};
+    c.push_back({"settings alone", settings, plus(poczatek(settings, true), {"to ssss już dodałeś"}),
+                 {"komunikat3", "planer"}, false, {{"5", "1", "3", "7", "ASB"}}, {}});
+    const http::Pairs negative{{"co_ile_ciezar", "-3"}, {"ciezar_dodaj", "0"}, {"powtorzenie_dodaj", "0"},
+                               {"co_ile_powtorzenie", "0"}, {"rodzaj_treningu", "Mój trening"}};
+    c.push_back({"settings with negative and zero numbers", negative,
+                 plus(poczatek(negative, true), {"to ssss już dodałeś"}), {"komunikat3", "planer"}, false,
+                 {{"0", "0", "-3", "0", "Mój trening"}}, {}});
+    const http::Pairs typeOnly{{"rodzaj_treningu", "ASB"}};
+    c.push_back({"type alone is not stored", typeOnly, plus(poczatek(typeOnly, false), {"to ssss już dodałeś"}),
+                 {"komunikat3", "planer"}, false, kDomyslne, {}});
+    const http::Pairs oneNumber{{"co_ile_ciezar", "3"}};
+    c.push_back({"one number: the others are empty text and refused", oneNumber,
+                 {"3", "", "", "", "", "pred"}, {}, true, kDomyslne, {}});
+    const http::Pairs add{{"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", "60"}, {"Serie", "3"}};
+    c.push_back({"add", add, plus(poczatek(add, false), {"Przysiad", "0", kOpisWyniku, "jeszcze nie", "jjjjj"}),
+                 {"planer"}, false, kDomyslne, {{"1", "10", "60", "3", "0"}}});
+    http::Pairs both = settings;
+    both.insert(both.end(), add.begin(), add.end());
+    c.push_back({"settings and add together", both,
+                 plus(poczatek(both, true), {"Przysiad", "0", kOpisWyniku, "jeszcze nie", "jjjjj"}), {"planer"}, false,
+                 {{"5", "1", "3", "7", "ASB"}}, {{"1", "10", "60", "3", "0"}}});
+    const http::Pairs half{{"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", "12.5"}, {"Serie", "3"}};
+    c.push_back({"weight 12.5 passes (the column rounds it)", half,
+                 plus(poczatek(half, false), {"Przysiad", "0", kOpisWyniku, "jeszcze nie", "jjjjj"}), {"planer"},
+                 false, kDomyslne, {{"1", "10", "13", "3", "0"}}});
+    for (const char* bad : {"12,5", " 12", "12 ", "", "abc", "0x10", "1e400"}) {
+        const http::Pairs f{{"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", bad}, {"Serie", "3"}};
+        c.push_back({"weight not a number", f, plus(poczatek(f, false), {"to ssss już dodałeś"}),
+                     {"komunikat3", "planer"}, false, kDomyslne, {}});
+    }
+    const http::Pairs letters{{"Nazwa", "Przysiad"}, {"Powtorzenia", "abc"}, {"Ciezar", "60"}, {"Serie", "3"}};
+    c.push_back({"repetitions reach the insert untested and are refused", letters,
+                 plus(poczatek(letters, false), {"Przysiad", "0", kOpisWyniku, "jeszcze nie", "jjjjj"}), {}, true,
+                 kDomyslne, {}});
+    const http::Pairs noSets{{"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", "60"}};
+    c.push_back({"sets absent: empty text refused", noSets,
+                 plus(poczatek(noSets, false), {"Przysiad", "0", kOpisWyniku, "jeszcze nie", "jjjjj"}), {}, true,
+                 kDomyslne, {}});
+    const http::Pairs twice{{"Nazwa", "Wiosłowanie"}, {"Powtorzenia", "8"}, {"Ciezar", "40"}, {"Serie", "4"}};
+    c.push_back({"a name of two catalogue rows adds both", twice,
+                 plus(poczatek(twice, false), {"Wiosłowanie", "0", kOpisWyniku, "jeszcze nie", "jjjjj", "jjjjj"}),
+                 {"planer"}, false, kDomyslne, {{"5", "8", "40", "4", "0"}, {"6", "8", "40", "4", "0"}}});
+    for (const char* none : {"Nieznane", "%", "a%", "Przysiad%", "_", "a__"}) {
+        const http::Pairs f{{"Nazwa", none}, {"Powtorzenia", "10"}, {"Ciezar", "60"}, {"Serie", "3"}};
+        c.push_back({"a name that matches no row, wildcards included", f,
+                     plus(poczatek(f, false), {none, "0", kOpisWyniku, "jeszcze nie"}), {"planer"}, false, kDomyslne,
+                     {}});
+    }
+    const http::Pairs underscore{{"Nazwa", "a_c"}, {"Powtorzenia", "10"}, {"Ciezar", "60"}, {"Serie", "3"}};
+    c.push_back({"an underscore matches itself only", underscore,
+                 plus(poczatek(underscore, false), {"a_c", "0", kOpisWyniku, "jeszcze nie", "jjjjj"}), {"planer"}, false,
+                 kDomyslne, {{"7", "10", "60", "3", "0"}}});
+    return c;
+}
+
+class PlanerPostTest : public PlanerTest, public ::testing::WithParamInterface<PostCase> {};
+
+TEST_P(PlanerPostTest, Post) {
+    const PostCase& c = GetParam();
+    Reply r = post("/planer/", c.form);
+    EXPECT_EQ(r.lines, c.lines);
+    EXPECT_EQ(r.abandoned, c.abandoned) << r.error;
+    if (!c.abandoned) EXPECT_EQ(strony(r.body), c.pages);
+    EXPECT_EQ(zmiany(ala), c.zmiany);
+    EXPECT_EQ(plan(ala), c.plan);
+    EXPECT_EQ(plan(ola), Rows{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlanerPostTest, ::testing::ValuesIn(postCases()));
+
+TEST_F(PlanerTest, AnExerciseAlreadyPlannedIsNotAddedAgain) {
+    doPlanu(przysiad, ola, 5, 100, 5);  // another user's plan does not count
+    const http::Pairs add{{"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", "60"}, {"Serie", "3"}};
+    Reply first = post("/planer/", add);
+    EXPECT_EQ(strony(first.body), (std::vector<std::string>{"planer"}));
+
+    const http::Pairs again{{"Nazwa", "Przysiad"}, {"Powtorzenia", "12"}, {"Ciezar", "70"}, {"Serie", "4"}};
+    Reply r = post("/planer/", again);
+    EXPECT_EQ(r.lines, plus(poczatek(again, false), {"Przysiad", "1", kOpisWyniku, "to ćwiczenie już dodałeś"}));
+    EXPECT_EQ(strony(r.body), (std::vector<std::string>{"komunikat", "planer"}));
+    EXPECT_EQ(plan(ala), (Rows{{"1", "10", "60", "3", "0"}}));
+
+    // One of two rows of a name planned: the count covers the name.
+    doPlanu(wioslo2, ala, 8, 40, 4);
+    const http::Pairs w{{"Nazwa", "Wiosłowanie"}, {"Powtorzenia", "8"}, {"Ciezar", "40"}, {"Serie", "4"}};
+    r = post("/planer/", w);
+    EXPECT_EQ(r.lines, plus(poczatek(w, false), {"Wiosłowanie", "1", kOpisWyniku, "to ćwiczenie już dodałeś"}));
+    EXPECT_EQ(plan(ala).size(), 2u);
+}
+
+TEST_F(PlanerTest, TheStoredTypeChoosesTheList) {
+    struct Case {
+        const char* rodzaj;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases{
+        {"ASB", {"Brzuszki", "Moje"}},  // kind "brzuch" of ala or the shared catalogue, not ola's
+        {"asb", wszystkieAli},
+        {"FWB", wszystkieAli},
+        {"FBW", wszystkieAli},
+        {"", wszystkieAli},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("type '") + c.rodzaj + "'");
+        ustawienia(ala, 0, 0, 0, 0, c.rodzaj);
+        Reply r = get("/planer/");
+        EXPECT_EQ(strony(r.body), (std::vector<std::string>{"planer"}));
+        EXPECT_EQ(posortowane(oferowane(r.body)), c.names);
+    }
+}
+
+TEST_F(PlanerTest, ThePageLinksEveryNameToItsDescription) {
+    t->addExercise("Wyciskanie & <hantle>", 1, "klatka");
+    Reply r = get("/planer/");
+    EXPECT_NE(r.body.find(R"(<a href="/cwiczenie/?Nazwa=Przysiad">Przysiad</a>)"), std::string::npos);
+    EXPECT_NE(r.body.find(R"(<a href="/cwiczenie/?Nazwa=Wyciskanie%20%26%20%3chantle%3e">Wyciskanie &amp; &lt;hantle&gt;</a>)"),
+              std::string::npos)
+        << r.body;
+    EXPECT_NE(r.body.find(R"(<option value="Wyciskanie &amp; &lt;hantle&gt;">)"), std::string::npos);
+}
+
+TEST_F(PlanerTest, TheNumberOfSettingsRowsDecidesHowOftenThePageIsWritten) {
+    sql("DELETE FROM baza.zmiany WHERE id_uzytkownik=?", {db::integer(ala)});
+    Reply none = get("/planer/");
+    EXPECT_EQ(none.body, "");
+    EXPECT_EQ(none.lines, Lines{});
+
+    // Without a settings row a plan row is still added; no page follows, and
+    // the settings update creates nothing.
+    const http::Pairs add{{"co_ile_ciezar", "3"}, {"ciezar_dodaj", "5"}, {"powtorzenie_dodaj", "1"},
+                          {"co_ile_powtorzenie", "7"}, {"rodzaj_treningu", "ASB"},
+                          {"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", "60"}, {"Serie", "3"}};
+    Reply r = post("/planer/", add);
+    EXPECT_EQ(r.lines, plus(poczatek(add, true), {"Przysiad", "0", kOpisWyniku, "jeszcze nie", "jjjjj"}));
+    EXPECT_EQ(r.body, "");
+    EXPECT_EQ(zmiany(ala), Rows{});
+    EXPECT_EQ(plan(ala), (Rows{{"1", "10", "60", "3", "0"}}));
+
+    for (int i = 0; i < 2; ++i) {
+        sql("INSERT INTO baza.zmiany (id_uzytkownik, ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, "
+            "co_ile_powtorzenie, rodzaj_treningu) VALUES (?, 0, 0, 0, 0, 'FBW')",
+            {db::integer(ala)});
+    }
+    EXPECT_EQ(strony(get("/planer/").body), (std::vector<std::string>{"planer", "planer"}));
+}
+
+}  // namespace
+}  // namespace sztanga::test

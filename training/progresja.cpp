@@ -1,0 +1,67 @@
+#include "training/progresja.h"
+
+namespace sztanga {
+
+namespace {
+
+constexpr const char* kUstawienia =
+    "SELECT ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, co_ile_powtorzenie FROM baza.zmiany "
+    "WHERE id_uzytkownik=?";
+constexpr const char* kCele =
+    "SELECT P.nazwa, N.ciezar, N.powtorzenia FROM baza.trening_cel AS N, baza.cwiczenie AS P WHERE P.id_cwiczenie = "
+    "N.id_cwiczenie and N.id_uzytkownik=?";
+constexpr const char* kLiczbaTreningow =
+    "SELECT COUNT(*) FROM baza.trening_rzeczywisty AS a, baza.cwiczenie AS b WHERE a.id_cwiczenia=b.id_cwiczenie "
+    "AND b.nazwa=? AND a.id_uzytkownik=?";
+// One statement per change: it adds the steps to the stored values and marks
+// the count, and a row already marked at this count (or a later one) is left
+// alone, so simultaneous visits raise it once.
+constexpr const char* kWzrost =
+    "UPDATE baza.trening_cel AS a, baza.cwiczenie AS b SET a.ciezar=a.ciezar+?, a.powtorzenia=a.powtorzenia+?, "
+    "a.ostatni_wzrost=? WHERE a.id_uzytkownik=? AND b.nazwa=? AND a.id_cwiczenie=b.id_cwiczenie "
+    "AND a.ostatni_wzrost<?";
+
+}  // namespace
+
+bool osiagaProg(std::int64_t liczba, std::int64_t coIle) {
+    // The count is never negative; % keeps the sign of the count, so a
+    // negative interval divides exactly like its magnitude.
+    return liczba > 0 && coIle != 0 && liczba % coIle == 0;
+}
+
+void progresja(db::Baza& b, Console& out, const std::string& idUzytkownika) {
+    db::Result ustawienia = b.query(kUstawienia, {db::text(idUzytkownika)});
+    while (ustawienia.next()) {
+        const std::int64_t ciezarDodaj = ustawienia.int64(0);
+        const std::int64_t powtorzenieDodaj = ustawienia.int64(1);
+        const std::int64_t coIleCiezar = ustawienia.int64(2);
+        const std::int64_t coIlePowtorzenie = ustawienia.int64(3);
+
+        db::Result cele = b.query(kCele, {db::text(idUzytkownika)});
+        while (cele.next()) {
+            const std::string nazwa = cele.text(0);
+            (void)cele.int64(1);  // the target weight and repetitions are read; the
+            (void)cele.int64(2);  // update adds to the stored values instead
+
+            db::Result licz = b.query(kLiczbaTreningow, {db::text(nazwa), db::text(idUzytkownika)});
+            std::int64_t liczba = 0;
+            if (licz.next()) liczba = licz.int64(0);
+            out.line("co_ile_powtorzenie");
+            out.line(std::to_string(liczba));
+            out.line(std::to_string(coIleCiezar));
+            out.line(std::to_string(coIlePowtorzenie));
+
+            const bool ciezar = osiagaProg(liczba, coIleCiezar);
+            const bool powtorzenia = osiagaProg(liczba, coIlePowtorzenie);
+            if (!ciezar && !powtorzenia) continue;
+            db::Result wynik = b.query(kWzrost, {db::integer(ciezar ? ciezarDodaj : 0),
+                                                 db::integer(powtorzenia ? powtorzenieDodaj : 0), db::integer(liczba),
+                                                 db::text(idUzytkownika), db::text(nazwa), db::integer(liczba)});
+            // A row already raised at this count (another visit got there first) is no change.
+            if (wynik.affectedRows() == 0) continue;
+            out.line("{" + std::to_string(wynik.affectedRows()) + " " + std::to_string(wynik.insertId()) + "}");
+        }
+    }
+}
+
+}  // namespace sztanga
