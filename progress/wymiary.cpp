@@ -1,7 +1,56 @@
+// "/wymiary/": a POST stores waist, hips and weight with today's date; every
+// visit lists the user's weight history.
+#include <string>
+#include <vector>
+
+#include "db/baza.h"
+#include "pages/records.h"
+#include "progress/konsola.h"
 #include "server/handlers.h"
+#include "server/render.h"
+#include "server/sesje.h"
 
 namespace sztanga {
 
-void wymiary(App&, http::Response&, http::Request&) {}
+namespace {
+
+constexpr const char* kTalia = "INSERT INTO  baza.wymiary ( id_uzytkownik, wymiar, nazwa, data)  VALUES ( ?,?,'talia',?)";
+constexpr const char* kBiodra =
+    "INSERT INTO  baza.wymiary ( id_uzytkownik, wymiar, nazwa, data)  VALUES ( ?,?,'biodra',?)";
+constexpr const char* kWaga = "INSERT INTO  baza.wymiary ( id_uzytkownik, wymiar, nazwa, data)  VALUES ( ?,?,'waga',?)";
+constexpr const char* kHistoriaWagi = "SELECT wymiar, nazwa, data from wymiary where nazwa='waga' and id_uzytkownik=?";
+
+}  // namespace
+
+void wymiary(App& app, http::Response& w, http::Request& r) {
+    db::Baza b(app.db);
+    if (brakDostepu(app, w, r)) return;
+    const std::string id = getCookie(app, w, r);
+
+    // The inserts' results are held until the handler returns.
+    db::Result talia, biodra, waga;
+    const bool post = r.method == "POST";
+    if (post) {
+        const std::string t = r.formValue("talia");
+        const std::string bi = r.formValue("biodra");
+        const std::string wa = r.formValue("waga");
+        const std::string dzis = app.today();
+        talia = b.query(kTalia, {db::text(id), db::text(t), db::text(dzis)});
+        biodra = b.query(kBiodra, {db::text(id), db::text(bi), db::text(dzis)});
+        waga = b.query(kWaga, {db::text(id), db::text(wa), db::text(dzis)});
+    }
+
+    std::vector<Wymiary> lista;
+    db::Result historia = b.query(kHistoriaWagi, {db::text(id)});
+    while (historia.next()) {
+        Wymiary x;
+        x.Wymiar = historia.int64(0);
+        x.Nazwa = historia.text(1);
+        x.Data = historia.text(2);
+        lista.push_back(x);
+    }
+    renderIndex(w, app.szablony.tmpl5, tmpl::value(lista));
+    if (!post) app.console.line(naKonsole(lista));
+}
 
 }  // namespace sztanga

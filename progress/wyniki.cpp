@@ -1,7 +1,64 @@
+// "/wyniki/": the weights lifted in each recorded workout of every planned
+// exercise, beside the exercise's current target weight.  Reads only.
+#include <string>
+#include <vector>
+
+#include "db/baza.h"
+#include "pages/records.h"
+#include "progress/konsola.h"
 #include "server/handlers.h"
+#include "server/render.h"
+#include "server/sesje.h"
 
 namespace sztanga {
 
-void wynikiHandler(App&, http::Response&, http::Request&) {}
+namespace {
+
+constexpr const char* kNazwyPlanu =
+    "SELECT C.nazwa FROM baza.trening_cel AS N, baza.cwiczenie AS C WHERE id_uzytkownik=? and C.id_cwiczenie =  "
+    "N.id_cwiczenie";
+
+// Every pair of the user's recorded workout and the user's plan row of one
+// catalogue exercise, for every catalogue row of the name (compared byte for
+// byte, not by the column's case-insensitive collation).
+constexpr const char* kWyniki =
+    "SELECT R.ciezar, N.ciezar, R.data_t FROM baza.cwiczenie AS C, baza.trening_rzeczywisty AS R, "
+    "baza.trening_cel AS N WHERE C.nazwa = ? COLLATE utf8mb4_nopad_bin AND R.id_cwiczenia = C.id_cwiczenie "
+    "AND R.id_uzytkownik = ? AND N.id_cwiczenie = C.id_cwiczenie AND N.id_uzytkownik = ?";
+
+}  // namespace
+
+void wynikiHandler(App& app, http::Response& w, http::Request& r) {
+    if (brakDostepu(app, w, r)) return;
+    db::Baza b(app.db);
+    const std::string id = getCookie(app, w, r);
+
+    std::vector<ww> strona;
+    db::Result nazwy = b.query(kNazwyPlanu, {db::text(id)});
+    std::int64_t licznik = 0;
+    while (nazwy.next()) {
+        app.console.line("ciezar_cel");
+        ww grupa;
+        grupa.Nazwa = nazwy.text(0);
+        app.console.line(grupa.Nazwa);
+        grupa.NumerCwiczenia = ++licznik;
+        app.console.line(std::to_string(grupa.NumerCwiczenia));
+        app.console.line("gegeg");
+
+        db::Result wyniki = b.query(kWyniki, {db::text(grupa.Nazwa), db::text(id), db::text(id)});
+        while (wyniki.next()) {
+            app.console.line("ciezar_cel");
+            app.console.line("ciezar_cel");
+            Wyniki wynik;
+            wynik.Ciezar_rzecz = wyniki.int64(0);
+            wynik.Ciezar_cel = wyniki.int64(1);
+            wynik.Data_t = wyniki.text(2);
+            grupa.Wyniki.push_back(std::move(wynik));
+        }
+        strona.push_back(std::move(grupa));
+    }
+    app.console.line(naKonsole(strona));
+    renderIndex(w, app.szablony.tmpl4, tmpl::value(strona));
+}
 
 }  // namespace sztanga

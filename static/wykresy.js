@@ -1,0 +1,111 @@
+// Line charts drawn from the tables of the results and measurements pages.
+//
+// A chart container <figure class="wykres" hidden data-wykres="ID"> names the
+// table with id ID.  Every row of that table with data-data="YYYY-MM-DD" and
+// data-wartosc="N" becomes a point; rows that also carry data-cel="N" add a
+// second series drawn as a line only.  data-seria and data-linia name the two
+// series.  Rows come in the database's order, so the points are sorted by
+// date here.  Without this script (or without Chart.js) the container stays
+// hidden and the table alone shows the data.
+(function () {
+  'use strict';
+
+  var DZIEN = 86400000;
+
+  // Days since the epoch of a "YYYY-MM-DD" text, or NaN.
+  function dzien(tekst) {
+    var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(tekst || '');
+    return m ? Date.UTC(+m[1], +m[2] - 1, +m[3]) / DZIEN : NaN;
+  }
+
+  function data(dni) {
+    return new Date(dni * DZIEN).toISOString().slice(0, 10);
+  }
+
+  // The table's rows as {x, y, cel}, ordered by date (rows of one day keep
+  // their order).
+  function punkty(tabela) {
+    var wiersze = tabela.querySelectorAll('tr[data-data][data-wartosc]');
+    var out = [];
+    for (var i = 0; i < wiersze.length; i++) {
+      var w = wiersze[i];
+      var x = dzien(w.getAttribute('data-data'));
+      var y = Number(w.getAttribute('data-wartosc'));
+      if (!isFinite(x) || !isFinite(y)) continue;
+      var cel = w.hasAttribute('data-cel') ? Number(w.getAttribute('data-cel')) : NaN;
+      out.push({ x: x, y: y, cel: cel, i: i });
+    }
+    out.sort(function (a, b) { return a.x - b.x || a.i - b.i; });
+    return out;
+  }
+
+  function rysuj(kontener) {
+    var tabela = document.getElementById(kontener.getAttribute('data-wykres'));
+    var plotno = kontener.querySelector('canvas');
+    if (!tabela || !plotno) return;
+    var p = punkty(tabela);
+    if (p.length === 0) return;
+
+    var zbiory = [{
+      label: kontener.getAttribute('data-seria') || '',
+      data: p.map(function (q) { return { x: q.x, y: q.y }; }),
+      borderColor: '#1d5fa8',
+      backgroundColor: '#1d5fa8',
+      pointRadius: 4,
+      pointHoverRadius: 6,
+      tension: 0
+    }];
+    var zCelem = p.filter(function (q) { return isFinite(q.cel); });
+    if (zCelem.length > 0) {
+      zbiory.push({
+        label: kontener.getAttribute('data-linia') || '',
+        data: zCelem.map(function (q) { return { x: q.x, y: q.cel }; }),
+        borderColor: '#b3261e',
+        backgroundColor: '#b3261e',
+        borderDash: [6, 4],
+        pointRadius: 0,
+        pointHoverRadius: 0,
+        stepped: true
+      });
+    }
+
+    kontener.hidden = false;
+    new window.Chart(plotno, {
+      type: 'line',
+      data: { datasets: zbiory },
+      options: {
+        responsive: true,
+        animation: false,
+        parsing: false,
+        interaction: { mode: 'nearest', intersect: false },
+        scales: {
+          x: {
+            type: 'linear',
+            ticks: { precision: 0, callback: function (v) { return data(v); } }
+          },
+          y: { beginAtZero: false, title: { display: false } }
+        },
+        plugins: {
+          legend: { display: zbiory.length > 1 },
+          tooltip: {
+            callbacks: {
+              title: function (el) { return el.length ? data(el[0].parsed.x) : ''; }
+            }
+          }
+        }
+      }
+    });
+  }
+
+  function start() {
+    if (typeof window.Chart !== 'function') return;
+    var kontenery = document.querySelectorAll('.wykres[data-wykres]');
+    for (var i = 0; i < kontenery.length; i++) rysuj(kontenery[i]);
+  }
+
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', start);
+  } else {
+    start();
+  }
+})();
