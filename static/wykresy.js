@@ -83,7 +83,7 @@
             type: 'linear',
             ticks: { precision: 0, callback: function (v) { return data(v); } }
           },
-          y: { beginAtZero: false, title: { display: false } }
+          y: { beginAtZero: false, ticks: { precision: 0 } }
         },
         plugins: {
           legend: { display: zbiory.length > 1 },

@@ -1,0 +1,115 @@
+// The charts of the results and measurements pages in a real browser: each
+// draws one point per table row, ordered by date, and the pages keep all their
+// data in the tables when scripts are off.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { whyNot, startServer, launchBrowser, newUser, contextFor, sql, q } from './lib.mjs';
+
+const skip = whyNot() || false;
+let server;
+let browser;
+let user;
+
+before(async () => {
+  if (skip) return;
+  server = await startServer();
+  browser = await launchBrowser();
+  user = await newUser(server, 'wykresy');
+  const id = user.id;
+
+  // Two own exercises in the plan; workouts of the first only, written out of
+  // date order.
+  for (const [nazwa, cel] of [['Przysiad', 100], ['Wyciskanie', 60]]) {
+    sql(`INSERT INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES (${q(nazwa)}, '', 'nogi', '', ${id});
+         INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
+           VALUES (LAST_INSERT_ID(), ${id}, 5, ${cel}, 3)`);
+  }
+  const [[przysiad]] = sql(`SELECT id_cwiczenie FROM cwiczenie WHERE nazwa='Przysiad' AND uzytkownik=${id}`);
+  for (const [ciezar, dzien] of [[95, '2019-05-03'], [90, '2019-05-01'], [92, '2019-05-02'], [85, '2019-04-20']]) {
+    sql(`INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t)
+         VALUES (${przysiad}, ${id}, 5, ${ciezar}, 3, '${dzien}')`);
+  }
+  // Weight entries out of date order, and waist and hips that no page shows.
+  for (const [wymiar, nazwa, dzien] of [[82, 'waga', '2019-03-08'], [84, 'waga', '2019-03-01'],
+    [80, 'waga', '2019-03-15'], [90, 'talia', '2019-03-01'], [100, 'biodra', '2019-03-01']]) {
+    sql(`INSERT INTO wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (${id}, ${wymiar}, '${nazwa}', '${dzien}')`);
+  }
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.stop();
+});
+
+// The datasets of every chart on the page, as [{label, x: [...], y: [...]}].
+async function wykresy(page) {
+  await page.waitForFunction(() => typeof window.Chart === 'function');
+  return page.$$eval('.wykres canvas', (canvases) => canvases.map((c) => {
+    const chart = window.Chart.getChart(c);
+    if (!chart) return null;
+    return chart.data.datasets.map((d) => ({ label: d.label, x: d.data.map((p) => p.x), y: d.data.map((p) => p.y) }));
+  }));
+}
+
+const dni = (...daty) => daty.map((d) => Date.parse(`${d}T00:00:00Z`) / 86400000);
+
+test('the results chart shows each workout by date against the target', { skip }, async () => {
+  const context = await contextFor(browser, server, user);
+  const page = await context.newPage();
+  const bledy = [];
+  page.on('pageerror', (e) => bledy.push(String(e)));
+  await page.goto(`${server.url}/wyniki/`);
+
+  const charts = await wykresy(page);
+  // One chart: the exercise without workouts has none.
+  assert.equal(charts.length, 1);
+  const [lifted, target] = charts[0];
+  assert.equal(lifted.x.length, 4);
+  assert.deepEqual(lifted.x, dni('2019-04-20', '2019-05-01', '2019-05-02', '2019-05-03'));
+  assert.deepEqual(lifted.y, [85, 90, 92, 95]);
+  assert.deepEqual(target.y, [100, 100, 100, 100]);
+  assert.equal(await page.locator('.wykres').first().isVisible(), true);
+  assert.equal(await page.locator('section', { hasText: 'Wyciskanie' }).locator('canvas').count(), 0);
+  assert.deepEqual(bledy, []);
+  await context.close();
+});
+
+test('the weight chart shows weight entries only, by date, and grows with the form', { skip }, async () => {
+  const context = await contextFor(browser, server, user);
+  const page = await context.newPage();
+  const bledy = [];
+  page.on('pageerror', (e) => bledy.push(String(e)));
+  await page.goto(`${server.url}/wymiary/`);
+
+  let charts = await wykresy(page);
+  assert.equal(charts.length, 1);
+  assert.equal(charts[0].length, 1);
+  assert.deepEqual(charts[0][0].x, dni('2019-03-01', '2019-03-08', '2019-03-15'));
+  assert.deepEqual(charts[0][0].y, [84, 82, 80]);
+
+  // The form posts a new measurement dated today by the server.
+  await page.getByLabel('Talia (cm)').fill('88');
+  await page.getByLabel('Biodra (cm)').fill('99');
+  await page.getByLabel('Waga (kg)').fill('79.4');
+  await Promise.all([page.waitForURL(`${server.url}/wymiary/`), page.getByRole('button', { name: 'Zapisz pomiar' }).click()]);
+  charts = await wykresy(page);
+  assert.equal(charts[0][0].y.length, 4);
+  assert.equal(charts[0][0].y.at(-1), 79);
+  assert.deepEqual(bledy, []);
+  await context.close();
+});
+
+test('without scripts the tables carry the data and no empty chart shows', { skip }, async () => {
+  const context = await browser.newContext({ javaScriptEnabled: false });
+  const [name, value] = user.cookie.split('=');
+  await context.addCookies([{ name, value, url: server.url }]);
+  const page = await context.newPage();
+  const [[wag]] = sql(`SELECT COUNT(*) FROM wymiary WHERE nazwa='waga' AND id_uzytkownik=${user.id}`);
+  for (const [strona, wierszy] of [['/wyniki/', 4], ['/wymiary/', Number(wag)]]) {
+    await page.goto(`${server.url}${strona}`);
+    assert.equal(await page.locator('table tbody tr').count(), wierszy, strona);
+    assert.equal(await page.locator('.wykres').first().isVisible(), false, strona);
+  }
+  await context.close();
+});
