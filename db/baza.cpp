@@ -76,7 +76,8 @@ void Slot::release() {
         meta = nullptr;
     }
     // Frees the stored rows in client memory only; nothing goes to the server.
-    mysql_stmt_free_result(stmt);
+    // On a broken connection even that waits for the close.
+    if (!detached) mysql_stmt_free_result(stmt);
     busy = false;
     onRow = false;
 }
@@ -141,6 +142,9 @@ void Baza::Impl::discard(const Error& why) {
     lost = why;
     if (!live) return;
     if (live->busy()) {
+        for (auto& [sql, list] : live->slots) {
+            for (auto& slot : list) slot->detached = true;
+        }
         dead.push_back(std::move(live));
     } else {
         close(live);

@@ -21,6 +21,7 @@ struct Slot {
     MYSQL_RES* meta = nullptr;  // column types and names while busy
     bool busy = false;
     bool onRow = false;  // a row has been fetched and not yet passed
+    bool detached = false;  // its connection broke: never call the server again
     // The current row as the fetch saw it, every column bound to a
     // zero-length text buffer: its true length, null and error flags.
     std::vector<MYSQL_BIND> out;
