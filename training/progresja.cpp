@@ -7,9 +7,10 @@ namespace {
 constexpr const char* kUstawienia =
     "SELECT ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, co_ile_powtorzenie FROM baza.zmiany "
     "WHERE id_uzytkownik=?";
+// The targets read, with the count at which each row last rose.
 constexpr const char* kCele =
-    "SELECT P.nazwa, N.ciezar, N.powtorzenia FROM baza.trening_cel AS N, baza.cwiczenie AS P WHERE P.id_cwiczenie = "
-    "N.id_cwiczenie and N.id_uzytkownik=?";
+    "SELECT P.nazwa, N.ciezar, N.powtorzenia, N.ostatni_wzrost FROM baza.trening_cel AS N, baza.cwiczenie AS P "
+    "WHERE P.id_cwiczenie = N.id_cwiczenie and N.id_uzytkownik=?";
 constexpr const char* kLiczbaTreningow =
     "SELECT COUNT(*) FROM baza.trening_rzeczywisty AS a, baza.cwiczenie AS b WHERE a.id_cwiczenia=b.id_cwiczenie "
     "AND b.nazwa=? AND a.id_uzytkownik=?";
@@ -42,6 +43,7 @@ void progresja(db::Baza& b, Console& out, const std::string& idUzytkownika) {
             const std::string nazwa = cele.text(0);
             (void)cele.int64(1);  // the target weight and repetitions are read; the
             (void)cele.int64(2);  // update adds to the stored values instead
+            const std::int64_t ostatniWzrost = cele.int64(3);
 
             db::Result licz = b.query(kLiczbaTreningow, {db::text(nazwa), db::text(idUzytkownika)});
             std::int64_t liczba = 0;
@@ -53,7 +55,9 @@ void progresja(db::Baza& b, Console& out, const std::string& idUzytkownika) {
 
             const bool ciezar = osiagaProg(liczba, coIleCiezar);
             const bool powtorzenia = osiagaProg(liczba, coIlePowtorzenie);
-            if (!ciezar && !powtorzenia) continue;
+            // A row that rose at this count already is left alone without a
+            // statement; the update's own guard settles simultaneous visits.
+            if ((!ciezar && !powtorzenia) || ostatniWzrost >= liczba) continue;
             db::Result wynik = b.query(kWzrost, {db::integer(ciezar ? ciezarDodaj : 0),
                                                  db::integer(powtorzenia ? powtorzenieDodaj : 0), db::integer(liczba),
                                                  db::text(idUzytkownika), db::text(nazwa), db::integer(liczba)});
