@@ -44,6 +44,10 @@ bench_user() {
 }
 
 bench_stop() {
-    [ -n "${SERVER_PID:-}" ] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
+    if [ -n "${SERVER_PID:-}" ]; then
+        kill "$SERVER_PID" 2>/dev/null || true
+        wait "$SERVER_PID" 2>/dev/null || true
+        SERVER_PID=""
+    fi
     "$here/scripts/testdb.sh" stop "$BENCH_DIR/db"
 }

@@ -19,11 +19,11 @@ constexpr const char* kNazwyPlanu =
     "N.id_cwiczenie";
 
 // Every pair of the user's recorded workout and the user's plan row of one
-// catalogue exercise, for every catalogue row of the name (compared byte for
-// byte, not by the column's case-insensitive collation).
+// catalogue exercise, for every catalogue row of the name (compared by the
+// database's equality of text, like every other lookup by name).
 constexpr const char* kWyniki =
     "SELECT R.ciezar, N.ciezar, R.data_t FROM baza.cwiczenie AS C, baza.trening_rzeczywisty AS R, "
-    "baza.trening_cel AS N WHERE C.nazwa = ? COLLATE utf8mb4_nopad_bin AND R.id_cwiczenia = C.id_cwiczenie "
+    "baza.trening_cel AS N WHERE C.nazwa = ? AND R.id_cwiczenia = C.id_cwiczenie "
     "AND R.id_uzytkownik = ? AND N.id_cwiczenie = C.id_cwiczenie AND N.id_uzytkownik = ?";
 
 }  // namespace

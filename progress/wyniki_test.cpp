@@ -115,24 +115,35 @@ TEST_F(Wyniki, OldWorkoutsShowTheRaisedTarget) {
 }
 
 // A shared and an own exercise named alike: two plan rows, two groups, each
-// holding the workouts of both.  A name differing only in letter case is a
-// different name.
+// holding the workouts of both.
 TEST_F(Wyniki, PlanRowsSharingANameEachHoldBothExercises) {
     const std::int64_t wspolny = t.addExercise("Przysiad", 1);
     const std::int64_t wlasny = t.addExercise("Przysiad", ala);
-    const std::int64_t inny = t.addExercise("przysiad", ala);
     plan(ala, wspolny, 100);
     plan(ala, wlasny, 60);
-    plan(ala, inny, 30);
     trening(ala, wspolny, 90, "2019-05-01");
     trening(ala, wlasny, 50, "2019-05-02");
-    trening(ala, inny, 25, "2019-05-03");
     Reply r = wyniki(alaCookie);
     ASSERT_FALSE(r.abandoned) << r.error;
     const std::string obu = "[{90 100  2019-05-01} {50 60  2019-05-02}]";
-    EXPECT_EQ(r.lines, polacz({grupa("Przysiad", 1, 2), grupa("Przysiad", 2, 2), grupa("przysiad", 3, 1)},
-                              "[{" + obu + " Przysiad 1 0} {" + obu + " Przysiad 2 0} "
-                              "{[{25 30  2019-05-03}] przysiad 3 0}]"));
+    EXPECT_EQ(r.lines, polacz({grupa("Przysiad", 1, 2), grupa("Przysiad", 2, 2)},
+                              "[{" + obu + " Przysiad 1 0} {" + obu + " Przysiad 2 0}]"));
+}
+
+// Names are compared by the database's equality, as everywhere else: under
+// the case-insensitive collation "przysiad" is the same name as "Przysiad".
+TEST_F(Wyniki, NamesCompareByTheDatabasesEquality) {
+    const std::int64_t duzy = t.addExercise("Przysiad", ala);
+    const std::int64_t maly = t.addExercise("przysiad", ala);
+    plan(ala, duzy, 100);
+    plan(ala, maly, 30);
+    trening(ala, duzy, 90, "2019-05-01");
+    trening(ala, maly, 25, "2019-05-03");
+    Reply r = wyniki(alaCookie);
+    ASSERT_FALSE(r.abandoned) << r.error;
+    const std::string obu = "[{90 100  2019-05-01} {25 30  2019-05-03}]";
+    EXPECT_EQ(r.lines, polacz({grupa("Przysiad", 1, 2), grupa("przysiad", 2, 2)},
+                              "[{" + obu + " Przysiad 1 0} {" + obu + " przysiad 2 0}]"));
 }
 
 // Two users plan and log the same exercise: each sees only their own pairs,
