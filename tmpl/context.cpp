@@ -82,6 +82,19 @@ std::size_t findEndTag(std::string_view s, std::size_t i, Elem e) {
     return std::string_view::npos;
 }
 
+// Text that ends in "<", "</" or "</" and the start of the element's name:
+// what follows could complete its end tag.
+bool endsInEndTagStart(std::string_view s, Elem e) {
+    const std::size_t lt = s.rfind('<');
+    if (lt == std::string_view::npos) return false;
+    const std::string_view tail = s.substr(lt + 1);
+    if (tail.empty()) return true;
+    if (tail[0] != '/') return false;
+    const std::string_view name = elemName(e);
+    const std::string_view got = tail.substr(1);
+    return got.size() < name.size() && iequal(got, name.substr(0, got.size()));
+}
+
 void trackUrl(Context& c, std::string_view v) {
     if (v.find_first_of("#?") != std::string_view::npos) {
         c.url = UrlPart::QueryOrFrag;
@@ -109,6 +122,7 @@ Attr attrKind(std::string_view name) {
     if (istarts(name, "on")) return Attr::Script;
     if (iequal(name, "style")) return Attr::Style;
     if (icontains(name, "srcset")) return Attr::Srcset;
+    if (iequal(name, "srcdoc")) return Attr::Srcdoc;
     if (iequal(name, "content")) return Attr::Content;
     static constexpr std::string_view kUrlAttrs[] = {
         "href",     "action", "formaction", "cite",    "poster", "background", "data",
@@ -121,6 +135,13 @@ Attr attrKind(std::string_view name) {
 
 bool advance(Context& c, std::string_view s, std::string& why) {
     if (s.empty()) return true;
+    if (c.glued && (c.state == State::RCDATA || c.state == State::RawText)) {
+        if (!isSpace(s[0]) && s[0] != '>') {
+            why = "end tag split by an action";
+            return false;
+        }
+        c.glued = false;
+    }
     if (c.glued) {
         const bool name = c.state == State::AfterName ? !endsAttrName(s[0]) : !endsTagName(s[0]);
         if (name) {
@@ -180,7 +201,10 @@ bool advance(Context& c, std::string_view s, std::string& why) {
             case State::RCDATA:
             case State::RawText: {
                 const std::size_t r = findEndTag(s, i, c.elem);
-                if (r == std::string_view::npos) return true;
+                if (r == std::string_view::npos) {
+                    c.glued = endsInEndTagStart(s.substr(i), c.elem);
+                    return true;
+                }
                 c.state = State::Tag;
                 c.elem = Elem::None;
                 c.glued = r == n;
@@ -308,8 +332,14 @@ bool join(const Context& a, const Context& b, Context& out) {
 
 bool escaperFor(const Context& c, Esc& esc, std::string& why) {
     switch (c.state) {
-        case State::Text:
-        case State::RCDATA: esc = Esc::Html; return true;
+        case State::Text: esc = Esc::Html; return true;
+        case State::RCDATA:
+            if (c.glued) {
+                why = "action inside an end tag";
+                return false;
+            }
+            esc = Esc::Html;
+            return true;
         case State::TagOpen:
         case State::Tag:
         case State::AfterName: why = "action in a tag or attribute name"; return false;
@@ -329,6 +359,7 @@ bool escaperFor(const Context& c, Esc& esc, std::string& why) {
         case Attr::Style: why = "action in a style attribute"; return false;
         case Attr::Srcset: why = "action in a srcset attribute"; return false;
         case Attr::Content: why = "action in a content attribute"; return false;
+        case Attr::Srcdoc: why = "action in a srcdoc attribute"; return false;
         case Attr::Url: break;
     }
     switch (c.url) {

@@ -25,7 +25,7 @@ enum class State : std::uint8_t {
 
 enum class Delim : std::uint8_t { None, Double, Single };
 enum class UrlPart : std::uint8_t { None, PreQuery, QueryOrFrag, Unknown };
-enum class Attr : std::uint8_t { None, Normal, Url, Script, Style, Srcset, Content };
+enum class Attr : std::uint8_t { None, Normal, Url, Script, Style, Srcset, Content, Srcdoc };
 enum class Elem : std::uint8_t { None, Script, Style, Textarea, Title };
 
 struct Context {

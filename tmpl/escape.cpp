@@ -5,20 +5,27 @@
 namespace tmpl::detail {
 namespace {
 
-// HTML replacements: index by byte, empty = copy as is.
+// Bytes that HTML text and quoted attribute values never carry as they are.
 struct HtmlTable {
-    std::array<std::string_view, 256> rep{};
+    std::array<bool, 256> special{};
     constexpr HtmlTable() {
-        rep['&'] = "&amp;";
-        rep['<'] = "&lt;";
-        rep['>'] = "&gt;";
-        rep['"'] = "&#34;";
-        rep['\''] = "&#39;";
-        rep['+'] = "&#43;";
-        rep[0] = "\xEF\xBF\xBD";  // U+FFFD
+        for (char c : std::string_view("&<>\"'+")) special[static_cast<unsigned char>(c)] = true;
+        special[0] = true;
     }
 };
 constexpr HtmlTable kHtml;
+
+std::string_view htmlReplacement(char c) {
+    switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return "&#34;";
+        case '\'': return "&#39;";
+        case '+': return "&#43;";
+        default: return "\xEF\xBF\xBD";  // NUL: U+FFFD
+    }
+}
 
 // URL byte classes.
 enum : std::uint8_t { kEncode = 0, kUnreserved = 1, kReserved = 2, kPercent = 3 };
@@ -79,10 +86,9 @@ void appendUrl(std::string& out, std::string_view s, bool query) {
 void appendHtml(std::string& out, std::string_view s) {
     std::size_t run = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const std::string_view r = kHtml.rep[static_cast<unsigned char>(s[i])];
-        if (r.empty()) continue;
+        if (!kHtml.special[static_cast<unsigned char>(s[i])]) continue;
         out.append(s.data() + run, i - run);
-        out.append(r);
+        out.append(htmlReplacement(s[i]));
         run = i + 1;
     }
     out.append(s.data() + run, s.size() - run);

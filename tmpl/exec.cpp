@@ -158,20 +158,46 @@ private:
             case ExprKind::Int: r = Value::ofInt(e.num); return true;
             case ExprKind::Bool: r = Value::ofBool(e.num != 0); return true;
             case ExprKind::Chain: {
-                Value v;
-                if (!eval(e.base, dot, v)) return false;
-                for (std::uint32_t k = 0; k < e.count; ++k) {
-                    const std::string_view name = d_.names[e.first + k];
-                    const FieldInfo* f = v.findField(name);
-                    if (!f) return fail("can't evaluate field " + std::string(name) + " in type " + std::string(kindName(v)));
-                    v = v.field(*f);
-                }
-                r = v;
-                return true;
+                Value base;
+                if (!eval(e.base, dot, base)) return false;
+                return chain(e, base, r);
             }
             case ExprKind::Call: return apply(e, dot, r);
         }
         return false;
+    }
+
+    // Walks base.A.B... on the raw records and builds one value at the end.
+    bool chain(const Expr& e, const Value& base, Value& r) {
+        if (base.kind() != Kind::Record) return noField(d_.names[e.first], kindName(base));
+        const TypeInfo* type = base.type();
+        const char* p = static_cast<const char*>(base.ptr());
+        for (std::uint32_t k = 0; k < e.count; ++k) {
+            const std::string_view name = d_.names[e.first + k];
+            if (type->kind != Kind::Record) return noField(name, kindName(Value::of(type, p)));
+            const FieldInfo* f = findField(*type, name);
+            if (!f) return noField(name, "record");
+            p += f->offset;
+            type = f->type;
+        }
+        r = Value::of(type, p);
+        return true;
+    }
+
+    // The visible field of that name; hidden fields are not found.
+    static const FieldInfo* findField(const TypeInfo& t, std::string_view name) {
+        const char first = name.empty() ? '\0' : name[0];
+        for (std::size_t k = 0; k < t.nfields; ++k) {
+            const FieldInfo& f = t.fields[k];
+            if (f.name.size() == name.size() && !name.empty() && f.name[0] == first &&
+                std::char_traits<char>::compare(f.name.data(), name.data(), name.size()) == 0)
+                return f.hidden ? nullptr : &f;
+        }
+        return nullptr;
+    }
+
+    bool noField(std::string_view name, std::string_view type) {
+        return fail("can't evaluate field " + std::string(name) + " in type " + std::string(type));
     }
 
     // -1, 0 or 1; false when the two cannot be compared.

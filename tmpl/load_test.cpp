@@ -44,10 +44,14 @@ TEST(LoadErrors, RefusedTemplates) {
         {"<a OnMouseOver='{{.}}'>", "p.html:1: action in an event handler attribute"},
         {"<p style=\"color: {{.}}\">", "p.html:1: action in a style attribute"},
         {"<img srcset=\"{{.}} 2x\">", "p.html:1: action in a srcset attribute"},
+        {"<iframe srcdoc=\"{{.}}\">", "p.html:1: action in a srcdoc attribute"},
         {"<meta http-equiv=\"refresh\" content=\"0; url={{.}}\">", "p.html:1: action in a content attribute"},
         // text that only makes sense when pieces are glued together
         {"<scr{{if .}}ipt{{end}}>", "p.html:1: tag or attribute name split by an action"},
         {"<{{if .}}script{{end}}>", "p.html:1: tag start split by an action"},
+        {"<textarea></text{{.}}", "p.html:1: action inside an end tag"},
+        {"<title>a<{{.}}</title>", "p.html:1: action inside an end tag"},
+        {"<textarea><{{if .}}/textarea>{{end}}<b>", "p.html:1: end tag split by an action"},
         // branches
         {"{{if .C}}<a{{end}}", "p.html:1: {{if}} branches end in different contexts: tag and text"},
         {"<a title=\"{{if .}}x\"{{else}}y{{end}}\">", "p.html:1: {{if}} branches end in different contexts"},
@@ -83,6 +87,11 @@ TEST(LoadErrors, RefusedTemplates) {
         {"{{\"abc}}", "p.html:1: unterminated string"},
         {"{{/* x }}", "p.html:1: unclosed comment"},
         {"{{(.A}}", "p.html:1: unclosed left parenthesis"},
+        {"{{.A | not | not | not | not | not | not | not | not | not | not | not | not | not | not | not | not | not"
+         " | not | not | not | not | not | not | not | not | not | not | not | not | not | not | not | not | not"
+         " | not | not | not | not | not | not | not | not | not | not | not | not | not | not | not | not | not"
+         " | not | not | not | not | not | not | not | not | not | not | not | not | not | not | not}}",
+         "p.html:1: blocks, parentheses or pipelines nested too deeply"},
         {"{{99999999999999999999}}", "p.html:1: integer literal out of range"},
         {"{{if .}}{{define \"a\"}}{{end}}{{end}}", "p.html:1: {{define}} is allowed only at the top level of a file"},
         {"{{define \"a\"}}{{end}}{{define \"a\"}}{{end}}", "p.html:1: template \"a\" redefined"},
@@ -98,6 +107,15 @@ TEST(LoadErrors, LineNumbersAndSharedFileName) {
     EXPECT_EQ(loadError("{{`a\nb`}}{{end}}"), "p.html:2: unexpected {{end}}");
     // An error in the shared definitions names that file.
     EXPECT_EQ(loadError("ok", "{{define \"nav\"}}\n<a {{.}}>{{end}}"), "shared:2: action in a tag or attribute name");
+}
+
+TEST(LoadErrors, NestingIsBounded) {
+    std::string deep, ends;
+    for (int i = 0; i < 64; ++i) deep += "{{if .}}", ends += "{{end}}";
+    EXPECT_EQ(loadError(deep + "x" + ends), "(loaded)");
+    EXPECT_EQ(loadError(deep + "{{if .}}x{{end}}" + ends), "p.html:1: blocks, parentheses or pipelines nested too deeply");
+    EXPECT_EQ(loadError("{{" + std::string(70, '(') + "1" + std::string(70, ')') + "}}"),
+              "p.html:1: blocks, parentheses or pipelines nested too deeply");
 }
 
 class Files : public ::testing::Test {

@@ -132,7 +132,7 @@ private:
     }
 
     void enter(std::uint32_t line) {
-        if (++depth_ > kMaxNesting) fail(line, "blocks or parentheses nested too deeply");
+        if (++depth_ > kMaxNesting) fail(line, "blocks, parentheses or pipelines nested too deeply");
     }
     void leave() { --depth_; }
 
@@ -325,10 +325,14 @@ private:
 
     std::uint32_t pipeline(const char* where) {
         std::uint32_t e = command(kNoExpr, where);
+        int stages = 0;  // each stage evaluates the one before it
         while (peek().t == T::Pipe) {
-            lex();
+            const Tok bar = lex();
+            enter(bar.line);
+            ++stages;
             e = command(e, where);
         }
+        depth_ -= stages;
         return e;
     }
 

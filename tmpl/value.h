@@ -168,6 +168,8 @@ public:
     std::int64_t asInt() const { return i_; }
     bool asBool() const { return i_ != 0; }
     std::string_view asText() const { return s_; }
+    // lists and records: the object viewed
+    const void* ptr() const { return p_; }
 
     // lists
     std::size_t size() const { return kind_ == Kind::List ? type_->size(p_) : 0; }

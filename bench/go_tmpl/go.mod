@@ -1,0 +1,3 @@
+module sztanga/bench/go_tmpl
+
+go 1.19
