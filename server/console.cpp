@@ -18,10 +18,27 @@ void writeAll(int fd, std::string_view s) {
     }
 }
 
-std::string withNewline(std::string_view text) {
+// One line, whatever the text holds: control bytes (a newline in a posted
+// field, say) are written as \xNN so that no input can forge further lines.
+std::string oneLine(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
     std::string s;
     s.reserve(text.size() + 1);
-    s.append(text);
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            s += "\\x";
+            s += hex[c >> 4];
+            s += hex[c & 15];
+        } else {
+            s += ch;
+        }
+    }
+    return s;
+}
+
+std::string withNewline(std::string_view text) {
+    std::string s = oneLine(text);
     s.push_back('\n');
     return s;
 }
@@ -36,7 +53,7 @@ void StdoutConsole::line(std::string_view text) {
 
 void MemoryConsole::line(std::string_view text) {
     std::lock_guard lock(m_);
-    lines_.emplace_back(text);
+    lines_.push_back(oneLine(text));
 }
 
 std::vector<std::string> MemoryConsole::take() {

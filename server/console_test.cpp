@@ -1,0 +1,70 @@
+#include "server/console.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <unistd.h>
+
+namespace sztanga {
+namespace {
+
+TEST(Console, EveryPrintIsOneLine) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"2", "2"},
+        {"", ""},
+        {"zażółć gęślą jaźń", "zażółć gęślą jaźń"},
+        {"ala\nPOST", "ala\\x0aPOST"},
+        {"a\r\nb", "a\\x0d\\x0ab"},
+        {std::string("x\0y", 3), "x\\x00y"},
+    };
+    MemoryConsole c;
+    for (const auto& k : cases) c.line(k.in);
+    auto lines = c.take();
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], cases[i].out);
+}
+
+// Lines of many threads written to a pipe never interleave.
+TEST(Console, ConcurrentLinesStayWhole) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    int saved = dup(1);
+    dup2(fds[1], 1);
+    std::string got;
+    std::thread reader([&] {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
+    });
+    {
+        StdoutConsole c;
+        std::vector<std::thread> ts;
+        for (int t = 0; t < 8; ++t)
+            ts.emplace_back([&c, t] {
+                for (int i = 0; i < 200; ++i) c.line(std::string(100 + t, static_cast<char>('a' + t)));
+            });
+        for (auto& t : ts) t.join();
+    }
+    dup2(saved, 1);
+    close(saved);
+    close(fds[1]);
+    reader.join();
+    close(fds[0]);
+    std::size_t lines = 0, pos = 0;
+    while (pos < got.size()) {
+        std::size_t nl = got.find('\n', pos);
+        ASSERT_NE(nl, std::string::npos);
+        std::string line = got.substr(pos, nl - pos);
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line, std::string(line.size(), line[0]));
+        EXPECT_EQ(line.size(), 100u + static_cast<std::size_t>(line[0] - 'a'));
+        ++lines;
+        pos = nl + 1;
+    }
+    EXPECT_EQ(lines, 8u * 200u);
+}
+
+}  // namespace
+}  // namespace sztanga
