@@ -1,7 +1,47 @@
+#include <string>
+
+#include <fmt/format.h>
+
+#include "catalogue/wlasne_cwiczenia.h"
+#include "db/baza.h"
 #include "server/handlers.h"
+#include "server/sesje.h"
 
 namespace sztanga {
 
-void dodaj_cwiczenieHandler(App&, http::Response&, http::Request&) {}
+namespace {
+
+// The insert's result for the console: "{rows affected, new id}".
+std::string opisWyniku(const db::Result& r) {
+    return fmt::format("{{{} {}}}", r.affectedRows(), r.insertId());
+}
+
+}  // namespace
+
+// "/dodajcwiczenie/": a POST adds an exercise owned by the user; every request
+// then shows the user's own exercises.  A refused insert does not end the
+// request: the console carries the refusal and the page follows.
+void dodaj_cwiczenieHandler(App& app, http::Response& w, http::Request& r) {
+    db::Baza b(app.db);
+    if (brakDostepu(app, w, r)) return;
+    const std::string id = getCookie(app, w, r);
+
+    db::Result wstawienie;
+    if (r.method == "POST") {
+        const std::string nazwa = r.formValue("Nazwa");
+        const std::string rodzaj = r.formValue("Rodzaj");
+        const std::string opis = r.formValue("Opis");
+        const std::string zdjecie = r.formValue("Zdjecie");
+        db::Error blad;
+        wstawienie = b.tryQuery(
+            "INSERT INTO  baza.cwiczenie ( opis, rodzaj, nazwa, zdjecie, uzytkownik)  VALUES ( ?,?,?,?,? )",
+            {db::text(opis), db::text(rodzaj), db::text(nazwa), db::text(zdjecie), db::text(id)}, blad);
+        app.console.line(blad ? std::string("<nil>") : opisWyniku(wstawienie));
+        app.console.line(blad ? blad.text : std::string("<nil>"));
+    }
+
+    db::Result lista;
+    stronaWlasnychCwiczen(app, w, b, id, lista);
+}
 
 }  // namespace sztanga

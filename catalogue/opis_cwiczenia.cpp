@@ -1,7 +1,31 @@
+#include <string>
+#include <vector>
+
+#include "db/baza.h"
+#include "pages/records.h"
 #include "server/handlers.h"
+#include "server/render.h"
+#include "server/sesje.h"
 
 namespace sztanga {
 
-void opisCwiczenia(App&, http::Response&, http::Request&) {}
+// "/cwiczenie/": every catalogue row of the requested name, whoever owns it.
+void opisCwiczenia(App& app, http::Response& w, http::Request& r) {
+    if (brakDostepu(app, w, r)) return;
+    const std::string nazwa = r.formValue("Nazwa");
+
+    db::Baza b(app.db);
+    db::Result wiersze = b.query("SELECT opis, rodzaj, zdjecie FROM baza.cwiczenie where nazwa=?", {db::text(nazwa)});
+    std::vector<Cwiczenie> lista;
+    while (wiersze.next()) {
+        Cwiczenie c;
+        c.Opis = wiersze.text(0);
+        c.Rodzaj = wiersze.text(1);
+        c.Zdjecie = wiersze.text(2);
+        c.Nazwa = nazwa;  // as requested, not as stored
+        lista.push_back(std::move(c));
+    }
+    renderIndex(w, app.szablony.tmpl3, tmpl::value(lista));
+}
 
 }  // namespace sztanga
