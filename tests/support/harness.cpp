@@ -119,6 +119,7 @@ Reply TestApp::call(const std::string& method, const std::string& target, const 
     out.lines = console.take();
     if (!out.abandoned) {
         out.status = res.status;
+        out.contentType = res.contentType;
         out.body = std::move(res.body);
         out.headers = std::move(res.headers);
         out.setCookies = std::move(res.setCookies);

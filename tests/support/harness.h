@@ -33,6 +33,7 @@ std::string sqlValue(std::string_view statement, std::initializer_list<db::Param
 
 struct Reply {
     int status = 0;
+    std::string contentType;
     std::string body;
     http::Pairs headers;
     std::vector<std::string> setCookies;
