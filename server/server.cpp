@@ -123,7 +123,9 @@ private:
             sztanga::errorLine("request failed");
             return false;
         }
-        return send(res, msg.version(), keepAlive, head) && keepAlive;
+        if (!send(res, msg.version(), keepAlive, head)) return false;
+        if (!keepAlive) lingeringClose();
+        return keepAlive;
     }
 
     bool send(Response& r, unsigned version, bool keepAlive, bool head) {
