@@ -11,11 +11,15 @@ pkgs=(cmake g++ make pkg-config git ca-certificates
       libboost1.81-dev libboost-url1.81-dev libmariadb-dev libsodium-dev libfmt-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       mariadb-server mariadb-client
-      nodejs npm chromium wrk curl)
+      chromium wrk curl)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Node.js may come from elsewhere than Debian (its own npm included): look
+# for the commands, not the packages.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "setup: installing ${missing[*]}" >&2
     export DEBIAN_FRONTEND=noninteractive
