@@ -14,7 +14,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 struct Request {
     std::string method;    // exactly as received ("GET", "POST", "post", ...)
     std::string target;    // raw request target
-    std::string path;      // raw path, before cleaning
+    std::string path;      // percent-decoded path, before cleaning (as sent when an escape is bad)
     std::string rawQuery;  // after '?', undecoded
     Pairs headers;         // in order, names as received
     std::string body;
