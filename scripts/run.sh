@@ -11,10 +11,15 @@ scripts/setup.sh "$here/build"
 var="$here/var"
 mkdir -p "$var"
 started_db=""
+server=""
 cleanup() {
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    fi
     if [ -n "$started_db" ]; then
         echo "run: stopping the database" >&2
-        scripts/testdb.sh stop "$var/mariadb"
+        "$here/scripts/testdb.sh" stop "$var/mariadb"
     fi
 }
 trap cleanup EXIT
@@ -59,4 +64,6 @@ ln -sfn "$here/static" "$www/static"
 
 echo "run: Sztanga on http://localhost:${SZTANGA_HTTP_PORT:-8099} (Ctrl-C stops it)" >&2
 cd "$www"
-"$here/build/sztanga"
+"$here/build/sztanga" &
+server=$!
+wait "$server"
