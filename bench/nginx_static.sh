@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# "/static/" against Debian's nginx: one 20 KB file served by the server and
+# by nginx (worker_processes auto, sendfile, keep-alive: Debian's defaults)
+# on another local port, 64 connections each, in turn ROUNDS times (machine
+# load drifts), then the ratio of the mean requests/s.  Goal: at least 0.8.
+# nginx comes from the Debian package, unpacked into BENCH_DIR (never
+# installed system-wide, so no service starts); needs apt-get once.
+#   bench/nginx_static.sh [BUILD_DIR] [SECONDS]      (default build, 15 s)
+# ROUNDS (default 2), CONNECTIONS (default 64).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+export BENCH_BUILD=${1:-${BENCH_BUILD:-$here/build}}
+secs=${2:-15}
+rounds=${ROUNDS:-2}
+conns=${CONNECTIONS:-64}
+export BENCH_DIR=${BENCH_DIR:-$here/var/bench-nginx}
+. "$here/bench/lib.sh"
+BENCH_DB_PORT=$(bench_free_port 24700)
+BENCH_PORT=$(bench_free_port 18700)
+BENCH_URL=http://127.0.0.1:$BENCH_PORT
+nginxPort=$(bench_free_port $((BENCH_PORT + 1)))
+command -v wrk >/dev/null || { echo "bench: wrk is missing (apt-get install wrk)" >&2; exit 1; }
+mkdir -p "$BENCH_DIR"
+
+# nginx's binary from the package, unpacked here.
+nginx=$BENCH_DIR/pkg/usr/sbin/nginx
+if [ ! -x "$nginx" ]; then
+    (cd "$BENCH_DIR" && rm -f nginx_*.deb && { apt-get download nginx >/dev/null 2>&1 ||
+        { apt-get update >/dev/null && apt-get download nginx >/dev/null; }; } &&
+        dpkg-deb -x nginx_*.deb pkg)
+fi
+"$nginx" -v 2>&1 | sed 's/^/nginx: /'
+
+file=bench-static-20k.txt
+head -c 15360 /dev/urandom | base64 -w 100 | head -c 20480 >"$here/static/$file"
+www=$BENCH_DIR/nginx-www
+mkdir -p "$www/static" "$BENCH_DIR/nginx-tmp"
+cp "$here/static/$file" "$www/static/$file"
+cat >"$BENCH_DIR/nginx.conf" <<CONF
+worker_processes auto;
+pid $BENCH_DIR/nginx.pid;
+error_log $BENCH_DIR/nginx-error.log;
+events { worker_connections 4096; }
+http {
+    types { text/plain txt; }
+    default_type application/octet-stream;
+    sendfile on;
+    tcp_nopush on;
+    keepalive_timeout 65;
+    keepalive_requests 1000000;
+    access_log off;
+    client_body_temp_path $BENCH_DIR/nginx-tmp/body;
+    proxy_temp_path $BENCH_DIR/nginx-tmp/proxy;
+    fastcgi_temp_path $BENCH_DIR/nginx-tmp/fastcgi;
+    uwsgi_temp_path $BENCH_DIR/nginx-tmp/uwsgi;
+    scgi_temp_path $BENCH_DIR/nginx-tmp/scgi;
+    server {
+        listen 127.0.0.1:$nginxPort;
+        root $www;
+    }
+}
+CONF
+nginxPid=""
+cleanup() {
+    [ -z "$nginxPid" ] || { kill "$nginxPid" 2>/dev/null || true; }
+    rm -f "$here/static/$file"
+    bench_stop
+}
+trap cleanup EXIT
+"$nginx" -e "$BENCH_DIR/nginx-error.log" -c "$BENCH_DIR/nginx.conf" -p "$BENCH_DIR"
+sleep 0.3
+nginxPid=$(cat "$BENCH_DIR/nginx.pid")
+bench_start
+
+for u in "$BENCH_URL/static/$file" "http://127.0.0.1:$nginxPort/static/$file"; do
+    cmp -s <(curl -s "$u") "$here/static/$file" || { echo "bench: $u does not serve the file" >&2; exit 1; }
+done
+
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) (shared with other work)"
+echo "20 KB file, $conns connections, ${secs} s per run, $rounds rounds"
+rate() {
+    local out
+    out=$(wrk -t4 -c"$conns" -d"${secs}s" --latency "$1")
+    grep -q 'Socket errors\|Non-2xx' <<<"$out" && echo "   $2: errors: $(grep -E 'Socket errors|Non-2xx' <<<"$out")" >&2
+    awk -v who="$2" '/^Requests\/sec/ { r = $2 } $1 == "50%" { p50 = $2 } $1 == "99%" { p99 = $2 }
+        END { printf "   %-8s %10.0f req/s  p50 %s  p99 %s\n", who, r, p50, p99 > "/dev/stderr"; print r }' <<<"$out"
+}
+ours=0; theirs=0
+for _ in $(seq 1 "$rounds"); do
+    a=$(rate "$BENCH_URL/static/$file" sztanga)
+    b=$(rate "http://127.0.0.1:$nginxPort/static/$file" nginx)
+    ours=$(awk -v s="$ours" -v x="$a" 'BEGIN { print s + x }')
+    theirs=$(awk -v s="$theirs" -v x="$b" 'BEGIN { print s + x }')
+done 2>&1
+awk -v a="$ours" -v b="$theirs" -v n="$rounds" 'BEGIN {
+    printf "mean: sztanga %.0f req/s, nginx %.0f req/s, ratio %.2f (goal 0.8)\n", a / n, b / n, a / b }'
