@@ -94,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::string_view(e.what()).empty()) std::abort();
         return 0;
     }
+    // Without any "<" in the template everything is text, and the record's
+    // "<" must come out escaped.
+    const bool noTags = in.find('<') == std::string_view::npos;
     const tmpl::Value v = tmpl::value(record());
     for (std::string_view name : {"", "a", "b", "Index"}) {
         if (!set.has(name)) continue;
@@ -102,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string e2 = set.execute(out2, name, v);
         // Execution has no state of its own: the same input, the same result.
         if (e1 != e2 || out1 != out2) std::abort();
+        if (noTags && out1.find('<') != std::string::npos) std::abort();
     }
     std::string out;
     if (set.execute(out, "no such name", v).empty() || !out.empty()) std::abort();

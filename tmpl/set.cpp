@@ -1,5 +1,5 @@
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,7 +18,7 @@ std::string baseName(const std::string& path) {
 
 // "no such file or directory", as the system says it but in lower case.
 std::string reason(int err) {
-    std::string s = std::strerror(err);
+    std::string s = std::generic_category().message(err);  // thread-safe, unlike strerror
     if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z' && !(s.size() > 1 && s[1] >= 'A' && s[1] <= 'Z'))
         s[0] = static_cast<char>(s[0] - 'A' + 'a');
     return s;
