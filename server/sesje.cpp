@@ -32,7 +32,7 @@ std::string localTimeText(Sesje::time_point t) {
     char date[32], zone[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &tm);
     std::strftime(zone, sizeof zone, "%z %Z", &tm);
-    char frac[16];
+    char frac[32];
     std::snprintf(frac, sizeof frac, ".%06lld", static_cast<long long>(micros));
     return std::string(date) + frac + " " + zone;
 }
