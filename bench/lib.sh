@@ -10,9 +10,10 @@
 # SZTANGA_TESTDB_MAX_CONNECTIONS / SZTANGA_TESTDB_ARGS reach the database.
 # More helpers: bench_free_port, bench_proc (RSS, threads, fds of the server),
 # bench_server_start / bench_server_stop (the server alone, the database
-# staying up), bench_db_pid.
+# staying up), bench_login LOGIN (again, after a restart), bench_db_pid.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BENCH_BUILD=$(cd "${BENCH_BUILD:-$here/build}" && pwd)
+BENCH_BUILD=${BENCH_BUILD:-$here/build}
+BENCH_BUILD=$(cd "$BENCH_BUILD" 2>/dev/null && pwd || echo "$BENCH_BUILD")
 BENCH_DIR=${BENCH_DIR:-$here/var/bench}
 BENCH_DB_PORT=${BENCH_DB_PORT:-33210}
 BENCH_PORT=${BENCH_PORT:-18099}
@@ -80,12 +81,19 @@ bench_proc() {
     echo "$rss $threads $fds"
 }
 
-bench_user() {
+# Logs LOGIN (registered by bench_user) in again, after a server restart.
+bench_login() {
     local login=$1
-    curl -s -o /dev/null --data-urlencode "Login=$login" --data-urlencode "Haslo=haslo-$login" "$BENCH_URL/rejestracja/"
     COOKIE=$(curl -s -D - -o /dev/null --data-urlencode "Login=$login" --data-urlencode "Haslo=haslo-$login" \
         "$BENCH_URL/logowanie" | tr -d '\r' | sed -n 's/^[Ss]et-[Cc]ookie: \(logowanie=[0-9a-f]*\).*/\1/p')
     [ -n "$COOKIE" ] || { echo "bench: login failed" >&2; return 1; }
+    export COOKIE
+}
+
+bench_user() {
+    local login=$1
+    curl -s -o /dev/null --data-urlencode "Login=$login" --data-urlencode "Haslo=haslo-$login" "$BENCH_URL/rejestracja/"
+    bench_login "$login"
     local id
     id=$(bench_sql -N -e "SELECT id_uzytkownik FROM uzytkownicy WHERE login='$login'")
     bench_sql -e "UPDATE zmiany SET ciezar_dodaj=5, powtorzenie_dodaj=1, co_ile_ciezar=3, co_ile_powtorzenie=7 WHERE id_uzytkownik=$id"
