@@ -53,6 +53,7 @@
       backgroundColor: '#1d5fa8',
       pointRadius: 4,
       pointHoverRadius: 6,
+      pointStyle: 'circle',
       tension: 0
     }];
     var zCelem = p.filter(function (q) { return isFinite(q.cel); });
@@ -63,10 +64,20 @@
         borderColor: '#b3261e',
         backgroundColor: '#b3261e',
         borderDash: [6, 4],
-        pointRadius: 0,
-        pointHoverRadius: 0,
+        // One point draws no line: a dash marks the target then.
+        pointRadius: zCelem.length === 1 ? 12 : 0,
+        pointHoverRadius: zCelem.length === 1 ? 12 : 0,
+        pointStyle: 'line',
         stepped: true
       });
+    }
+
+    // A single day would make a scale of years around one point: show a week.
+    var od = p[0].x;
+    var doDnia = p[p.length - 1].x;
+    if (doDnia - od < 6) {
+      od -= Math.floor((6 - (doDnia - od)) / 2);
+      doDnia = od + Math.max(6, doDnia - od);
     }
 
     kontener.hidden = false;
@@ -75,18 +86,21 @@
       data: { datasets: zbiory },
       options: {
         responsive: true,
+        maintainAspectRatio: false,
         animation: false,
         parsing: false,
         interaction: { mode: 'nearest', intersect: false },
         scales: {
           x: {
             type: 'linear',
-            ticks: { precision: 0, callback: function (v) { return data(v); } }
+            min: od,
+            max: doDnia,
+            ticks: { precision: 0, maxTicksLimit: 6, maxRotation: 0, callback: function (v) { return data(v); } }
           },
-          y: { beginAtZero: false, ticks: { precision: 0 } }
+          y: { beginAtZero: false, grace: '5%', ticks: { precision: 0 } }
         },
         plugins: {
-          legend: { display: zbiory.length > 1 },
+          legend: { display: zbiory.length > 1, labels: { usePointStyle: true, boxHeight: 8 } },
           tooltip: {
             callbacks: {
               title: function (el) { return el.length ? data(el[0].parsed.x) : ''; }

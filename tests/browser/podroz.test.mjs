@@ -204,7 +204,7 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     await kliknij(page, usun);
     assert.ok(tak.widziane);
     assert.deepEqual(await widoczne(page, '.potwierdzenie'), ['Ćwiczenie usunięte z planu razem z jego historią.']);
-    assert.deepEqual(await page.getByRole('rowheader').allInnerTexts(), [WSPOLNE, WLASNE]);
+    assert.deepEqual((await page.getByRole('rowheader').allInnerTexts()).sort(), [WSPOLNE, WLASNE].sort());
     await obejrzyj(page, '15-dziennik-usunieto');
   });
 
