@@ -82,6 +82,15 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     assert.deepEqual(await nawigacja(page), { linki: GOSC, biezacy: ['Zaloguj'] });
     assert.equal(await page.getByText('Konto zostało utworzone').count(), 0);
     await obejrzyj(page, '04-logowanie');
+    // The keyboard reaches the skip link first; it shows, with a focus ring.
+    await page.keyboard.press('Tab');
+    const fokus = await page.evaluate(() => {
+      const el = document.activeElement;
+      const s = getComputedStyle(el);
+      return { tekst: el.textContent, x: el.getBoundingClientRect().left, obrys: parseFloat(s.outlineWidth), styl: s.outlineStyle };
+    });
+    assert.equal(fokus.tekst, 'Przejdź do treści');
+    assert.ok(fokus.x >= 0 && fokus.obrys >= 2 && fokus.styl !== 'none', JSON.stringify(fokus));
     await page.getByLabel('Login').fill(login);
     await page.getByLabel('Hasło').fill('zle-haslo');
     await kliknij(page, page.getByRole('button', { name: 'Zaloguj się' }));
