@@ -1,8 +1,10 @@
 #include "server/console.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <shared_mutex>
 
 namespace sztanga {
 namespace {
@@ -45,10 +47,20 @@ std::string withNewline(std::string_view text) {
 
 }  // namespace
 
+// A write of at most PIPE_BUF bytes goes out whole by itself (a pipe
+// promises it; a file, a terminal or a local socket does so too), so such
+// lines share the lock and only a longer line, which a pipe may split, waits
+// for the others.  Writers of short lines then no longer queue on the lock
+// for each other's system calls.
 void StdoutConsole::line(std::string_view text) {
     std::string s = withNewline(text);
-    std::lock_guard lock(m_);
-    writeAll(1, s);
+    if (s.size() <= PIPE_BUF) {
+        std::shared_lock lock(m_);
+        writeAll(1, s);
+    } else {
+        std::unique_lock lock(m_);
+        writeAll(1, s);
+    }
 }
 
 void MemoryConsole::line(std::string_view text) {

@@ -1,7 +1,9 @@
 #pragma once
 // Diagnostic lines.  Each line goes out whole with one write, under a lock,
-// so lines of concurrent requests never interleave.
+// so lines of concurrent requests never interleave (lines short enough to be
+// written whole by the system share the lock: see console.cpp).
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +22,7 @@ public:
     void line(std::string_view text) override;
 
 private:
-    std::mutex m_;
+    std::shared_mutex m_;
 };
 
 // Keeps the lines in memory (tests).

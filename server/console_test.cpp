@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <limits.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace sztanga {
 namespace {
@@ -26,7 +28,13 @@ TEST(Console, EveryPrintIsOneLine) {
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], cases[i].out);
 }
 
-// Lines of many threads written to a pipe never interleave.
+// Threads 0 to 5 write short lines, 6 and 7 lines of several pipe buffers.
+std::size_t lineLength(int thread) {
+    return thread < 6 ? 100u + static_cast<std::size_t>(thread) : 3u * PIPE_BUF + static_cast<std::size_t>(thread);
+}
+
+// Lines of many threads written to a pipe never interleave: short ones, and
+// lines longer than a pipe writes whole (PIPE_BUF) among them.
 TEST(Console, ConcurrentLinesStayWhole) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -43,7 +51,7 @@ TEST(Console, ConcurrentLinesStayWhole) {
         std::vector<std::thread> ts;
         for (int t = 0; t < 8; ++t)
             ts.emplace_back([&c, t] {
-                for (int i = 0; i < 200; ++i) c.line(std::string(100 + t, static_cast<char>('a' + t)));
+                for (int i = 0; i < 200; ++i) c.line(std::string(lineLength(t), static_cast<char>('a' + t)));
             });
         for (auto& t : ts) t.join();
     }
@@ -59,7 +67,7 @@ TEST(Console, ConcurrentLinesStayWhole) {
         std::string line = got.substr(pos, nl - pos);
         ASSERT_FALSE(line.empty());
         EXPECT_EQ(line, std::string(line.size(), line[0]));
-        EXPECT_EQ(line.size(), 100u + static_cast<std::size_t>(line[0] - 'a'));
+        EXPECT_EQ(line.size(), lineLength(line[0] - 'a'));
         ++lines;
         pos = nl + 1;
     }
