@@ -48,7 +48,8 @@ struct Settings {
     bool directExecute = true;
 
     // SZTANGA_DB_USER and SZTANGA_DB_PASSWORD (required), SZTANGA_DB_HOST,
-    // SZTANGA_DB_PORT, SZTANGA_DB_MAX_CONNECTIONS.  Throws std::runtime_error
+    // SZTANGA_DB_PORT, SZTANGA_DB_MAX_CONNECTIONS, SZTANGA_DB_READ_TIMEOUT_SEC
+    // (how long a statement waits for the server's answer).  Throws std::runtime_error
     // with a clear message when a required setting is missing or bad.
     static Settings fromEnv();
 };

@@ -46,6 +46,7 @@ Settings Settings::fromEnv() {
     if (const char* h = env("SZTANGA_DB_HOST")) s.host = h;
     s.port = number("SZTANGA_DB_PORT", s.port, 1, 65535);
     s.maxConnections = number("SZTANGA_DB_MAX_CONNECTIONS", s.maxConnections, 1, 100000);
+    s.readTimeoutSec = number("SZTANGA_DB_READ_TIMEOUT_SEC", s.readTimeoutSec, 1, 3600);
     return s;
 }
 

@@ -13,7 +13,7 @@ namespace db {
 namespace {
 
 const char* const kNames[] = {"SZTANGA_DB_USER", "SZTANGA_DB_PASSWORD", "SZTANGA_DB_HOST", "SZTANGA_DB_PORT",
-                              "SZTANGA_DB_MAX_CONNECTIONS"};
+                              "SZTANGA_DB_MAX_CONNECTIONS", "SZTANGA_DB_READ_TIMEOUT_SEC"};
 
 // Sets exactly the given variables for one case and puts the old ones back.
 class Environment {
@@ -50,16 +50,19 @@ TEST(Settings, DefaultsAndOverrides) {
         EXPECT_EQ(s.port, 3306u);
         EXPECT_EQ(s.database, "baza");
         EXPECT_EQ(s.maxConnections, 64u);
+        EXPECT_EQ(s.readTimeoutSec, 30u);
     }
     Environment env({{"SZTANGA_DB_USER", "u"},
                      {"SZTANGA_DB_PASSWORD", "p"},
                      {"SZTANGA_DB_HOST", "10.1.2.3"},
                      {"SZTANGA_DB_PORT", "3321"},
-                     {"SZTANGA_DB_MAX_CONNECTIONS", "2"}});
+                     {"SZTANGA_DB_MAX_CONNECTIONS", "2"},
+                     {"SZTANGA_DB_READ_TIMEOUT_SEC", "3"}});
     Settings s = Settings::fromEnv();
     EXPECT_EQ(s.host, "10.1.2.3");
     EXPECT_EQ(s.port, 3321u);
     EXPECT_EQ(s.maxConnections, 2u);
+    EXPECT_EQ(s.readTimeoutSec, 3u);
     EXPECT_EQ(s.database, "baza");
 }
 
@@ -82,6 +85,8 @@ TEST(Settings, MissingOrBadValuesAreRefusedByName) {
          "SZTANGA_DB_MAX_CONNECTIONS"},
         {{{"SZTANGA_DB_USER", "u"}, {"SZTANGA_DB_PASSWORD", "p"}, {"SZTANGA_DB_MAX_CONNECTIONS", "-1"}},
          "SZTANGA_DB_MAX_CONNECTIONS"},
+        {{{"SZTANGA_DB_USER", "u"}, {"SZTANGA_DB_PASSWORD", "p"}, {"SZTANGA_DB_READ_TIMEOUT_SEC", "0"}},
+         "SZTANGA_DB_READ_TIMEOUT_SEC"},
     };
     for (const Case& c : cases) {
         Environment env(c.vars);
