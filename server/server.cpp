@@ -16,6 +16,7 @@
 #include "server/abandon.h"
 #include "server/console.h"
 #include "server/deadline_stream.h"
+#include "server/framing.h"
 
 namespace http {
 
@@ -88,6 +89,10 @@ private:
         stream_.expiresAfter(opt_.headTimeout);
         bhttp::read_header(stream_, buffer_, parser, ec);
         if (ec) return readFailed(ec);
+        if (int status = framingError(parser.get())) {
+            sendError(status, status == 501 ? "Not Implemented" : "Bad Request");
+            return false;
+        }
 
         if (!parser.is_done()) {
             auto& head = parser.get();
@@ -110,6 +115,10 @@ private:
         for (const auto& f : msg) headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
         Request req = makeRequest(std::string(msg.method_string()), std::string(msg.target()), std::move(headers),
                                   std::move(msg.body()));
+        if (!formIsUtf8(req.form)) {
+            sendError(400, "Bad Request");
+            return false;
+        }
         Response res;
         try {
             router_.dispatch(res, req);
@@ -154,8 +163,10 @@ private:
             sendError(431, "Request Header Fields Too Large");
         } else if (ec == bhttp::error::body_limit) {
             sendError(413, "Request Entity Too Large");
-        } else if (ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message) {
+        } else if (ec == bhttp::error::end_of_stream) {
         } else if (isHttpError(ec)) {
+            // Also a request cut short by the client's half-close: it may
+            // still read the answer.
             sendError(400, "Bad Request");
         }
         return false;

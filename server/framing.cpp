@@ -1,0 +1,104 @@
+// What the server checks in a request beyond Beast's parser: framing that
+// two parsers could read differently, and form text that is not UTF-8.
+#include "server/framing.h"
+
+#include <vector>
+
+namespace http {
+
+namespace bhttp = boost::beast::http;
+
+namespace {
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The elements of a comma-separated header list, blanks trimmed, empty ones
+// skipped.
+std::vector<std::string_view> listElements(std::string_view v) {
+    std::vector<std::string_view> out;
+    while (!v.empty()) {
+        std::size_t comma = v.find(',');
+        std::string_view e = v.substr(0, comma);
+        v.remove_prefix(comma == std::string_view::npos ? v.size() : comma + 1);
+        while (!e.empty() && (e.front() == ' ' || e.front() == '\t')) e.remove_prefix(1);
+        while (!e.empty() && (e.back() == ' ' || e.back() == '\t')) e.remove_suffix(1);
+        if (!e.empty()) out.push_back(e);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool validUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n;
+        unsigned lo = 0x80, hi = 0xbf;  // the range of the second byte
+        if (c >= 0xc2 && c <= 0xdf) {
+            n = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            n = 2;
+            if (c == 0xe0) lo = 0xa0;
+            if (c == 0xed) hi = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            n = 3;
+            if (c == 0xf0) lo = 0x90;
+            if (c == 0xf4) hi = 0x8f;
+        } else {
+            return false;
+        }
+        if (i + n >= s.size()) return false;  // cut short
+        for (std::size_t k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if (k == 1 ? (d < lo || d > hi) : (d < 0x80 || d > 0xbf)) return false;
+        }
+        i += n + 1;
+    }
+    return true;
+}
+
+bool formIsUtf8(const Pairs& form) {
+    for (const auto& [k, v] : form)
+        if (!validUtf8(k) || !validUtf8(v)) return false;
+    return true;
+}
+
+int framingError(const bhttp::request_header<>& head) {
+    int hosts = 0, lengths = 0;
+    bool transfer = false;
+    std::vector<std::string_view> codings;
+    for (const auto& f : head) {
+        if (f.name() == bhttp::field::host) ++hosts;
+        if (f.name() == bhttp::field::content_length) {
+            ++lengths;
+            if (f.value().find(',') != std::string_view::npos) return 400;
+        }
+        if (f.name() == bhttp::field::transfer_encoding) {
+            transfer = true;
+            for (auto e : listElements(f.value())) codings.push_back(e);
+        }
+    }
+    if (hosts > 1 || (hosts == 0 && head.version() >= 11)) return 400;
+    if (lengths > 1) return 400;
+    if (!transfer) return 0;
+    // Chunked must come last and once; HTTP/1.0 has no transfer codings.
+    if (head.version() < 11 || codings.empty() || !iequals(codings.back(), "chunked")) return 400;
+    for (std::size_t i = 0; i + 1 < codings.size(); ++i)
+        if (iequals(codings[i], "chunked")) return 400;
+    return codings.size() == 1 ? 0 : 501;
+}
+
+}  // namespace http
