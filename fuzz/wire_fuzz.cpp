@@ -10,6 +10,7 @@
 #include <boost/beast/http.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -22,9 +23,14 @@ namespace {
 
 namespace bhttp = boost::beast::http;
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+// A failed check names its line before it aborts.
+#define check(ok)                                                        \
+    do {                                                                 \
+        if (!(ok)) {                                                     \
+            std::fprintf(stderr, "wire_fuzz: check failed at line %d: %s\n", __LINE__, #ok); \
+            std::abort();                                                \
+        }                                                                \
+    } while (0)
 
 constexpr std::size_t kHeaderLimit = 16 * 1024;
 constexpr std::size_t kBodyLimit = 64 * 1024;
@@ -99,15 +105,20 @@ bool serveOne(std::string_view& in) {
         return false;
     }
     int hosts = 0, lengths = 0, codings = 0;
+    std::string coding;  // every Transfer-Encoding, blanks and commas left out
     for (const auto& f : msg) {
         hosts += f.name() == bhttp::field::host;
         lengths += f.name() == bhttp::field::content_length;
-        codings += f.name() == bhttp::field::transfer_encoding;
+        if (f.name() == bhttp::field::transfer_encoding) {
+            ++codings;
+            for (char c : f.value())
+                if (c != ' ' && c != '\t' && c != ',') coding.push_back((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+        }
     }
     check(hosts <= 1 && (hosts == 1 || msg.version() < 11));
-    check(lengths <= 1 && codings <= 1);
-    check(lengths + codings <= 1);
-    if (codings == 1) check(msg.version() >= 11 && msg.chunked());
+    check(lengths <= 1);
+    check(lengths == 0 || codings == 0);
+    if (codings > 0) check(msg.version() >= 11 && msg.chunked() && coding == "chunked");
     check(msg.body().size() <= kBodyLimit);
 
     http::Pairs headers;

@@ -87,6 +87,8 @@ int framingError(const bhttp::request_header<>& head) {
             if (f.value().find(',') != std::string_view::npos) return 400;
         }
         if (f.name() == bhttp::field::transfer_encoding) {
+            // One field: Beast's message reads only the first of several.
+            if (transfer) return 400;
             transfer = true;
             for (auto e : listElements(f.value())) codings.push_back(e);
         }

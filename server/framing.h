@@ -10,9 +10,9 @@ namespace http {
 // Framing that Beast lets through but that two parsers could read as
 // different requests (a body taken for the next request, a second Host):
 // 400, or 501 for a transfer coding we do not implement; 0 when the head is
-// sound.  Refused: repeated or listed Content-Length, a Transfer-Encoding
-// other than a final, single "chunked" (or any in HTTP/1.0), no Host in
-// HTTP/1.1, more than one Host.
+// sound.  Refused: repeated or listed Content-Length, repeated
+// Transfer-Encoding, a transfer coding other than a final, single "chunked"
+// (or any in HTTP/1.0), no Host in HTTP/1.1, more than one Host.
 int framingError(const boost::beast::http::request_header<>& head);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.

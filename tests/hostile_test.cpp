@@ -138,8 +138,10 @@ TEST_F(Hostile, AmbiguousFramingIsRefusedAndTheConnectionClosed) {
          "POST /start/ HTTP/1.0\r\nHost: x\r\nConnection: keep-alive\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedBody,
          400},
         {"unknown coding before chunked", post("Transfer-Encoding: gzip, chunked\r\n", chunkedBody), 501},
-        {"unknown coding in a second header", post("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", chunkedBody),
-         501},
+        {"coding in a second header", post("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", chunkedBody),
+         400},
+        {"empty coding, then chunked", post("Transfer-Encoding: \r\nTransfer-Encoding: chunked\r\n", chunkedBody),
+         400},
         // Chunk sizes and the end of the body
         {"negative chunk size", post("Transfer-Encoding: chunked\r\n", "-3\r\nabc\r\n0\r\n\r\n"), 400},
         {"hexadecimal prefix", post("Transfer-Encoding: chunked\r\n", "0x3\r\nabc\r\n0\r\n\r\n"), 400},
