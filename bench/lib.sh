@@ -109,9 +109,10 @@ bench_user() {
 }
 
 # Survives set -e: every step is allowed to fail.  The database's data
-# directory goes too, unless BENCH_KEEP is set.
+# directory and the server's standard output (console lines: hundreds of MB
+# after a long run) go too, unless BENCH_KEEP is set.
 bench_stop() {
     bench_server_stop
     "$here/scripts/testdb.sh" stop "$BENCH_DIR/db" || true
-    [ -n "${BENCH_KEEP:-}" ] || rm -rf "$BENCH_DIR/db"
+    [ -n "${BENCH_KEEP:-}" ] || rm -rf "$BENCH_DIR/db" "$BENCH_DIR/server.out"
 }

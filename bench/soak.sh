@@ -53,6 +53,8 @@ while kill -0 "$wrkPid" 2>/dev/null; do
     t=$((SECONDS - start))
     echo "$t,$rss,$threads,$fds" >>"$csv"
     if [ -z "$refRss" ] && ((t >= ref)); then refRss=$rss; fi
+    # The console lines still go to a file (appended), but it is kept short.
+    : >"$BENCH_DIR/server.out"
     sleep 10
 done
 wait "$wrkPid" || true
