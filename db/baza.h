@@ -27,6 +27,7 @@
 #include <string_view>
 #include <variant>
 
+#include "db/slots.h"
 #include "server/abandon.h"
 
 namespace db {
@@ -60,7 +61,7 @@ public:
     explicit Connector(Settings s);
     const Settings& settings() const { return s_; }
     void acquire() { slots_.acquire(); }
-    bool acquireFor(std::chrono::milliseconds wait) { return slots_.try_acquire_for(wait); }
+    bool acquireFor(std::chrono::milliseconds wait) { return slots_.acquireFor(wait); }
     void release() { slots_.release(); }
 
     // Connections open now, and the most that were open at once.
@@ -71,7 +72,7 @@ public:
 
 private:
     Settings s_;
-    std::counting_semaphore<> slots_;
+    FairSlots slots_;  // first come, first served
     std::atomic<unsigned> open_{0};
     std::atomic<unsigned> peak_{0};
 };

@@ -1,0 +1,64 @@
+#include "db/slots.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace db {
+namespace {
+
+using namespace std::chrono_literals;
+
+void waitUntil(FairSlots& s, std::size_t n) {
+    while (s.waiting() != n) std::this_thread::yield();
+}
+
+// Waiters are served in the order they came, not in whatever order the
+// scheduler wakes them.
+TEST(FairSlots, ServesWaitersInArrivalOrder) {
+    FairSlots s(1);
+    ASSERT_TRUE(s.acquireFor(0ms));
+    std::mutex m;
+    std::vector<int> order;
+    std::vector<std::thread> ts;
+    for (int i = 0; i < 6; ++i) {
+        ts.emplace_back([&, i] {
+            ASSERT_TRUE(s.acquireFor(10s));
+            {
+                std::lock_guard l(m);
+                order.push_back(i);
+            }
+            s.release();
+        });
+        waitUntil(s, static_cast<std::size_t>(i) + 1);
+    }
+    s.release();
+    for (auto& t : ts) t.join();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// A waiter that gives up leaves the queue and takes no slot with it; a new
+// arrival does not overtake those already waiting.
+TEST(FairSlots, GivingUpLeavesTheQueue) {
+    FairSlots s(1);
+    ASSERT_TRUE(s.acquireFor(0ms));
+    EXPECT_FALSE(s.acquireFor(20ms));
+    EXPECT_EQ(s.waiting(), 0u);
+    std::atomic<bool> got{false};
+    std::thread waiter([&] {
+        got = s.acquireFor(10s);
+    });
+    waitUntil(s, 1);
+    EXPECT_FALSE(s.acquireFor(0ms));  // the queue is not empty: no overtaking
+    s.release();
+    waiter.join();
+    EXPECT_TRUE(got);
+    s.release();
+    EXPECT_TRUE(s.acquireFor(0ms));  // the slot came back
+}
+
+}  // namespace
+}  // namespace db
