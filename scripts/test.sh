@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds, starts a private MariaDB
 # (own data directory, port and socket) and runs the unit, end-to-end and
-# browser tests against it.
+# browser tests against it, the fuzz targets briefly, and the unit and
+# end-to-end tests again under ASan and UBSan.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -31,5 +32,21 @@ fi
 # The fuzz targets build with clang and run briefly on their corpora.
 if [ -x scripts/fuzz.sh ]; then
     scripts/fuzz.sh smoke || status=1
+fi
+
+# The unit and end-to-end tests once more, built with ASan and UBSan, when
+# the time left allows it (about 7 minutes on two cores; a CI run has
+# ${SZTANGA_CI_SECONDS:-1800} s).  SZTANGA_SKIP_SANITIZERS=1 skips it;
+# SZTANGA_SANITIZERS="address thread" adds TSan.
+if [ "${SZTANGA_SKIP_SANITIZERS:-0}" = 1 ]; then
+    echo "test: sanitizer builds skipped (SZTANGA_SKIP_SANITIZERS=1)" >&2
+else
+    for kind in ${SZTANGA_SANITIZERS:-address}; do
+        if [ $((SECONDS + ${SZTANGA_SANITIZER_SECONDS:-900})) -gt "${SZTANGA_CI_SECONDS:-1800}" ]; then
+            echo "test: $kind sanitizer build skipped: ${SECONDS} s gone, not enough time left" >&2
+            continue
+        fi
+        scripts/sanitize.sh "$kind" || status=1
+    done
 fi
 exit $status
