@@ -9,7 +9,8 @@ cd "$here"
 build="$here/build"
 scripts/setup.sh "$build"
 
-db="$here/var/testdb"
+# One database per run, so that two runs on one machine never share one.
+db="$here/var/testdb.$$"
 port=${SZTANGA_TEST_DB_PORT:-}
 if [ -z "$port" ]; then
     for p in $(seq 33061 33120); do
@@ -17,7 +18,7 @@ if [ -z "$port" ]; then
     done
 fi
 rm -rf "$db"
-trap 'scripts/testdb.sh stop "$db"' EXIT
+trap 'scripts/testdb.sh stop "$db"; rm -rf "$db"' EXIT
 scripts/testdb.sh start "$db" "$port"
 . "$db/env"
 
