@@ -2,7 +2,7 @@
 # Runs every test: installs what is missing, builds, starts a private MariaDB
 # (own data directory, port and socket) and runs the unit, end-to-end and
 # browser tests against it, the fuzz targets briefly, and the unit and
-# end-to-end tests again under ASan and UBSan.
+# end-to-end tests again under ASan with UBSan and under TSan.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -35,14 +35,15 @@ if [ -x scripts/fuzz.sh ]; then
     scripts/fuzz.sh smoke || status=1
 fi
 
-# The unit and end-to-end tests once more, built with ASan and UBSan, when
-# the time left allows it (about 7 minutes on two cores; a CI run has
-# ${SZTANGA_CI_SECONDS:-1800} s).  SZTANGA_SKIP_SANITIZERS=1 skips it;
-# SZTANGA_SANITIZERS="address thread" adds TSan.
+# The unit and end-to-end tests once more, built with ASan and UBSan, then
+# with TSan, each when the time left allows it: each takes about 7 minutes
+# on two cores, and one starts only while ${SZTANGA_SANITIZER_SECONDS:-900} s
+# remain of the ${SZTANGA_CI_SECONDS:-1800} s a CI run has.
+# SZTANGA_SKIP_SANITIZERS=1 skips them; SZTANGA_SANITIZERS=address keeps one.
 if [ "${SZTANGA_SKIP_SANITIZERS:-0}" = 1 ]; then
     echo "test: sanitizer builds skipped (SZTANGA_SKIP_SANITIZERS=1)" >&2
 else
-    for kind in ${SZTANGA_SANITIZERS:-address}; do
+    for kind in ${SZTANGA_SANITIZERS:-address thread}; do
         if [ $((SECONDS + ${SZTANGA_SANITIZER_SECONDS:-900})) -gt "${SZTANGA_CI_SECONDS:-1800}" ]; then
             echo "test: $kind sanitizer build skipped: ${SECONDS} s gone, not enough time left" >&2
             continue
