@@ -9,7 +9,7 @@ SUDO=""
 
 pkgs=(cmake g++ make pkg-config git ca-certificates
       libboost1.81-dev libboost-url1.81-dev libmariadb-dev libsodium-dev libfmt-dev
-      libgtest-dev libgmock-dev libbenchmark-dev
+      libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       mariadb-server mariadb-client
       chromium wrk curl)
 missing=()
