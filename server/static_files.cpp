@@ -1,14 +1,21 @@
-// Files below one directory, read whole.  The path is cleaned and resolved,
-// and whatever resolves outside the directory (a ".." or a symlink out) is
-// not found.
+// Files below one directory, read whole.  The directory is opened once, when
+// the handler is made, and every file is opened relative to it with
+// openat2(RESOLVE_BENEATH), which refuses any step outside it.  A path that
+// steps out on its way (a ".." or a symlink) is resolved by name and served
+// only when it ends inside the directory.  Kernels without openat2 resolve
+// every path by name.
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,9 +26,20 @@ namespace {
 
 struct Fd {
     int fd;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
     ~Fd() {
         if (fd >= 0) ::close(fd);
     }
+};
+
+// The served directory: its name as given, and a descriptor of it opened
+// when the handler was made (-1 when it could not be opened then).
+struct Root {
+    Root(std::string p, int d) : path(std::move(p)), dir(d) {}
+    std::string path;
+    Fd dir;
 };
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -84,20 +102,88 @@ std::optional<std::string> realPath(const std::string& p) {
     return std::string(buf);
 }
 
-void serve(Response& w, const Request& r, const std::string& root, std::string_view rest) {
+// Non-blocking, so that a FIFO or a device placed in the directory cannot
+// hold the open; a regular file reads the same either way.
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// -1 with errno on failure.
+int openAt2(int dir, const char* path, std::uint64_t resolve) {
+    open_how how{};
+    how.flags = kOpenFlags;
+    how.resolve = resolve;
+    long fd;
+    do {
+        fd = ::syscall(SYS_openat2, dir, path, &how, sizeof how);
+    } while (fd < 0 && errno == EINTR);
+    return static_cast<int>(fd);
+}
+
+// Both paths resolved by name: the file's real path when it lies below the
+// root's, with `below` set to where its part below the root starts.
+std::optional<std::string> resolvedBelow(const std::string& root, const std::string& clean, std::size_t& below) {
+    const auto base = realPath(root);
+    if (!base) return std::nullopt;
+    auto file = realPath(*base + clean);
+    if (!file || file->size() <= base->size() + 1 || file->compare(0, base->size(), *base) != 0 ||
+        (*base != "/" && (*file)[base->size()] != '/'))
+        return std::nullopt;
+    below = *base == "/" ? 1 : base->size() + 1;
+    return file;
+}
+
+// `clean` is a cleaned path below the root, starting with '/'.
+int openBelow(const Root& root, const std::string& clean) {
+    std::size_t below = 0;
+    if (root.dir.fd >= 0) {
+        int fd = openAt2(root.dir.fd, clean.c_str() + 1, RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
+        if (fd >= 0) return fd;
+        if (errno == EXDEV) {
+            // The way stepped outside, if only for a moment: a link out and
+            // back in, an absolute link.  Resolved by name it may still end
+            // inside; what it resolved to is opened without following any
+            // link, beneath the directory, so a link changed meanwhile fails.
+            const auto file = resolvedBelow(root.path, clean, below);
+            return file ? openAt2(root.dir.fd, file->c_str() + below, RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS) : -1;
+        }
+        // No openat2 in this kernel, or a system call filter that refuses
+        // calls it does not know (some container runtimes answer EPERM):
+        // by name alone, as below.
+        if (errno != ENOSYS && errno != EPERM) return -1;
+    }
+    const auto file = resolvedBelow(root.path, clean, below);
+    return file ? ::open(file->c_str(), kOpenFlags | O_NOFOLLOW) : -1;
+}
+
+// The whole file straight into `body`, no buffer between: at most st_size
+// bytes, fewer when it shrank meanwhile.  (Before C++23 the string is sized
+// first, which fills it with zeros once.)
+void readInto(int fd, std::size_t size, std::string& body) {
+    auto fill = [fd](char* p, std::size_t n) {
+        std::size_t got = 0;
+        while (got < n) {
+            ssize_t r = ::read(fd, p + got, n - got);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+        return got;
+    };
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    body.resize_and_overwrite(size, fill);
+#else
+    body.resize(size);
+    body.resize(fill(body.data(), size));
+#endif
+}
+
+void serve(Response& w, const Request& r, const Root& root, std::string_view rest) {
     if (rest.find('\0') != std::string_view::npos || rest.find('\\') != std::string_view::npos) return notFound(w);
     std::string rooted(1, '/');
     rooted.append(rest);
     const std::string clean = cleanPath(rooted);
     if (clean.back() == '/') return notFound(w);  // directories have no listing
-    const auto base = realPath(root);
-    if (!base) return notFound(w);
-    const auto file = realPath(*base + clean);
-    if (!file || file->size() <= base->size() + 1 || file->compare(0, base->size(), *base) != 0 ||
-        (*base != "/" && (*file)[base->size()] != '/'))
-        return notFound(w);
 
-    Fd fd{::open(file->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    Fd fd{openBelow(root, clean)};
     struct stat st{};
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return notFound(w);
 
@@ -114,28 +200,22 @@ void serve(Response& w, const Request& r, const std::string& root, std::string_v
         }
     }
 
-    std::string body;
-    body.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < body.size()) {
-        ssize_t n = ::read(fd.fd, body.data() + got, body.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    body.resize(got);
     w.status = 200;
     w.contentType = contentTypeFor(clean);
-    w.body = std::move(body);
+    w.body.clear();
+    readInto(fd.fd, static_cast<std::size_t>(st.st_size), w.body);
 }
 
 }  // namespace
 
 Handler staticFiles(std::string root, std::string prefix) {
-    return [root = std::move(root), prefix = std::move(prefix)](Response& w, Request& r) {
+    // Shared by the handler's copies, never changed after this.
+    const int dir = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    auto served = std::make_shared<const Root>(std::move(root), dir);
+    return [served = std::move(served), prefix = std::move(prefix)](Response& w, Request& r) {
         std::string_view path = r.path;
         if (path.substr(0, prefix.size()) != prefix) return notFound(w);
-        serve(w, r, root, path.substr(prefix.size()));
+        serve(w, r, *served, path.substr(prefix.size()));
     };
 }
 

@@ -34,6 +34,7 @@ protected:
         fs::create_symlink("../secret.txt", root / "sub" / "rel_out");
         fs::create_symlink(dir, root / "dir_out");
         fs::create_symlink("a.css", root / "link_in.css");
+        fs::create_symlink(root / "a.css", root / "abs_in.css");
         router.handle("/static/", staticFiles(root.string(), "/static/"));
     }
     ~StaticFiles() override { fs::remove_all(dir); }
@@ -48,12 +49,14 @@ protected:
     }
 
     // The handler alone, with a path that never went through the router.
-    Response direct(const std::string& path) {
+    Response direct(const std::string& path) { return call(staticFiles(root.string(), "/static/"), path); }
+
+    static Response call(const Handler& h, const std::string& path) {
         Request r;
         r.method = "GET";
         r.path = path;
         Response w;
-        staticFiles(root.string(), "/static/")(w, r);
+        h(w, r);
         return w;
     }
 
@@ -69,6 +72,9 @@ TEST_F(StaticFiles, ServesFilesWithTypeAndDate) {
     EXPECT_FALSE(header(w, "Last-Modified").empty());
     EXPECT_EQ(get("/static/sub/c.txt").body, "tekst");
     EXPECT_EQ(get("/static/link_in.css").body, "body{}");
+    // Links that end inside: absolute, and out and back in.
+    EXPECT_EQ(get("/static/abs_in.css").body, "body{}");
+    EXPECT_EQ(get("/static/dir_out/static/sub/c.txt").body, "tekst");
 }
 
 TEST_F(StaticFiles, ContentTypeTable) {
@@ -133,6 +139,32 @@ TEST_F(StaticFiles, MissingFilesAndDirectoriesAre404) {
     EXPECT_EQ(direct("/inny/a.css").status, 404);
     fs::remove_all(root);
     EXPECT_EQ(get("/static/a.css").status, 404);
+}
+
+// Something else than a regular file must not hold the request: a FIFO
+// without a writer would block an ordinary open for good.
+TEST_F(StaticFiles, FifoIsNotFoundAtOnce) {
+    ASSERT_EQ(::mkfifo((root / "rura.txt").c_str(), 0644), 0);
+    EXPECT_EQ(get("/static/rura.txt").status, 404);
+}
+
+// A directory that appears only after the handler was made is resolved by
+// path on every request, with the same limits.
+TEST_F(StaticFiles, RootMadeLaterKeepsItsLimits) {
+    const fs::path later = dir / "pozniej";
+    const Handler h = staticFiles(later.string(), "/static/");
+    fs::create_directories(later / "sub");
+    put(later / "a.txt", "tekst");
+    fs::create_symlink("a.txt", later / "in.txt");
+    fs::create_symlink(dir / "secret.txt", later / "out");
+    fs::create_symlink("../../secret.txt", later / "sub" / "rel_out");
+    EXPECT_EQ(call(h, "/static/a.txt").body, "tekst");
+    EXPECT_EQ(call(h, "/static/in.txt").body, "tekst");
+    for (const char* p : {"/static/out", "/static/sub/rel_out", "/static/../secret.txt", "/static/sub/../../secret.txt"}) {
+        Response w = call(h, p);
+        EXPECT_EQ(w.status, 404) << p;
+        EXPECT_EQ(w.body.find("SECRET"), std::string::npos) << p;
+    }
 }
 
 TEST_F(StaticFiles, IfModifiedSince) {
