@@ -2,6 +2,7 @@
 // connection, keep-alive, whole responses built in memory.
 #include "server/server.h"
 
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/write.hpp>
@@ -49,8 +50,6 @@ bool iequals(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-std::string now() { return httpDate(static_cast<long long>(std::time(nullptr))); }
 
 bool isHttpError(const error_code& ec) {
     return ec.category() == bhttp::make_error_code(bhttp::error::bad_target).category();
@@ -137,23 +136,45 @@ private:
         return keepAlive;
     }
 
-    bool send(Response& r, unsigned version, bool keepAlive, bool head) {
-        bhttp::response<bhttp::string_body> out;
-        out.version(version);
-        out.result(static_cast<unsigned>(r.status));
-        out.set(bhttp::field::date, now());
-        if (!r.contentType.empty()) out.set(bhttp::field::content_type, r.contentType);
-        for (const auto& [k, v] : r.headers) out.insert(k, v);
-        for (const auto& c : r.setCookies) out.insert(bhttp::field::set_cookie, c);
-        if (!hasNoBody(r.status)) {
-            out.content_length(r.body.size());
-            if (!head) out.body() = std::move(r.body);
-        }
-        out.keep_alive(keepAlive);
+    // The head is formatted here and written together with the body, which
+    // stays where the handler put it: one scatter write, no copy of the body.
+    bool send(const Response& r, unsigned version, bool keepAlive, bool head) {
+        std::string h;
+        h.reserve(256);
+        h += "HTTP/";
+        h += static_cast<char>('0' + version / 10 % 10);
+        h += '.';
+        h += static_cast<char>('0' + version % 10);
+        h += ' ';
+        h += std::to_string(r.status);
+        h += ' ';
+        const auto reason = bhttp::obsolete_reason(static_cast<bhttp::status>(r.status));
+        h.append(reason.data(), reason.size());
+        h += "\r\n";
+        field(h, "Date", date());
+        if (!r.contentType.empty()) field(h, "Content-Type", r.contentType);
+        for (const auto& [k, v] : r.headers) field(h, k, v);
+        for (const auto& c : r.setCookies) field(h, "Set-Cookie", c);
+        const bool body = !hasNoBody(r.status);
+        if (body) field(h, "Content-Length", std::to_string(r.body.size()));
+        // HTTP/1.1 keeps the connection unless told; HTTP/1.0 closes it.
+        if (version >= 11 && !keepAlive) field(h, "Connection", "close");
+        if (version < 11 && keepAlive) field(h, "Connection", "keep-alive");
+        h += "\r\n";
+
+        const std::array<asio::const_buffer, 2> buffers{
+            asio::buffer(h), body && !head ? asio::buffer(r.body) : asio::const_buffer()};
         error_code ec;
         stream_.expiresAfter(opt_.writeTimeout);
-        bhttp::write(stream_, out, ec);
+        asio::write(stream_, buffers, ec);
         return !ec;
+    }
+
+    static void field(std::string& h, std::string_view name, std::string_view value) {
+        h.append(name);
+        h += ": ";
+        h.append(value);
+        h += "\r\n";
     }
 
     // Parse errors get their status and the connection closes; a timeout or
@@ -174,7 +195,7 @@ private:
 
     void sendError(int status, std::string_view reason) {
         const std::string body = std::to_string(status) + " " + std::string(reason);
-        std::string msg = "HTTP/1.1 " + body + "\r\nDate: " + now() +
+        std::string msg = "HTTP/1.1 " + body + "\r\nDate: " + date() +
                           "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
                           std::to_string(body.size()) + "\r\n\r\n" + body;
         error_code ec;
@@ -199,11 +220,23 @@ private:
         }
     }
 
+    // The Date field, formatted again only when the second has changed.
+    const std::string& date() {
+        const std::time_t t = std::time(nullptr);
+        if (t != dateSecond_) {
+            date_ = httpDate(static_cast<long long>(t));
+            dateSecond_ = t;
+        }
+        return date_;
+    }
+
     tcp::socket socket_;
     DeadlineStream stream_;
     beast::flat_buffer buffer_;
     const Router& router_;
     const ServerOptions& opt_;
+    std::time_t dateSecond_ = -1;
+    std::string date_;
 };
 
 }  // namespace
