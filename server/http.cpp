@@ -275,10 +275,28 @@ std::string httpDate(long long unixSeconds) {
     std::time_t t = static_cast<std::time_t>(unixSeconds);
     std::tm tm{};
     gmtime_r(&t, &tm);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday,
-                  months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return buf;
+    const int year = tm.tm_year + 1900;
+    if (year < 0 || year > 9999) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday,
+                      months[tm.tm_mon], year, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        return buf;
+    }
+    // Written digit by digit: this runs for every response.
+    char buf[] = "Ddd, 00 Mmm 0000 00:00:00 GMT";
+    auto two = [&buf](int at, int v) {
+        buf[at] = static_cast<char>('0' + v / 10);
+        buf[at + 1] = static_cast<char>('0' + v % 10);
+    };
+    std::copy_n(days[tm.tm_wday], 3, buf);
+    two(5, tm.tm_mday);
+    std::copy_n(months[tm.tm_mon], 3, buf + 8);
+    two(12, year / 100);
+    two(14, year % 100);
+    two(17, tm.tm_hour);
+    two(20, tm.tm_min);
+    two(23, tm.tm_sec);
+    return std::string(buf, sizeof buf - 1);
 }
 
 Request makeRequest(std::string method, std::string target, Pairs headers, std::string body) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace http {
 namespace {
 
@@ -192,6 +194,15 @@ TEST(CleanPath, Table) {
 TEST(HttpDate, ImfFixdate) {
     EXPECT_EQ(httpDate(1136214245), "Mon, 02 Jan 2006 15:04:05 GMT");
     EXPECT_EQ(httpDate(0), "Thu, 01 Jan 1970 00:00:00 GMT");
+    // Against strftime over two centuries, at steps that reach every field.
+    for (long long t = -2208988800LL; t < 4102444800LL; t += 3 * 86400 + 3661) {
+        std::time_t tt = static_cast<std::time_t>(t);
+        std::tm tm{};
+        gmtime_r(&tt, &tm);
+        char want[64];
+        std::strftime(want, sizeof want, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+        ASSERT_EQ(httpDate(t), want) << t;
+    }
 }
 
 }  // namespace
