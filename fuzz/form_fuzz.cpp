@@ -56,8 +56,10 @@ bool multipartSafe(const std::string& name, const std::string& value, std::strin
     if (name.empty()) return false;
     for (char c : name)
         if (c == '"' || c == '\\' || c == '\r' || c == '\n') return false;
+    // The value follows a line end, so a value that starts with the
+    // boundary's dashes closes its part as well.
     const std::string delim = "\n--" + std::string(b);
-    return value.find(delim) == std::string::npos;
+    return ("\n" + value).find(delim) == std::string::npos;
 }
 
 void unescapeProperties(std::string_view in) {
