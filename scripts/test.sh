@@ -25,8 +25,10 @@ scripts/testdb.sh start "$db" "$port"
 status=0
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 || status=1
 
-# Browser tests: the real server in a real (headless) Chromium.
+# Browser tests: the real server in a real (headless) Chromium, on a
+# database as the run command leaves it (no rows of the tests above).
 if ls tests/browser/*.test.mjs >/dev/null 2>&1; then
+    scripts/testdb.sh reset "$db"
     node --test --test-concurrency=1 tests/browser/ || status=1
 fi
 

@@ -2,6 +2,7 @@
 # A private MariaDB for tests and benchmarks, with its own data directory,
 # port and socket.
 #   scripts/testdb.sh start DIR PORT   -> starts it, loads the schema, writes DIR/env
+#   scripts/testdb.sh reset DIR        -> empties the tables and loads the seeds again
 #   scripts/testdb.sh stop DIR
 # DIR/env holds the SZTANGA_DB_* settings to source (mode 600).
 # SZTANGA_DB_GRANT narrows the account's rights (default: ALL on baza, for tests).
@@ -56,6 +57,12 @@ ENV
     for f in "$here"/db/seed*.sql; do [ -f "$f" ] && mysql_root baza <"$f"; done
     echo "testdb: running on 127.0.0.1:$port, settings in $dir/env" >&2
     ;;
+reset)
+    # Every table emptied, then the seeds again: a clean start for a suite.
+    mysql_root baza -e "TRUNCATE uzytkownicy; TRUNCATE zmiany; TRUNCATE cwiczenie;
+                        TRUNCATE trening_cel; TRUNCATE trening_rzeczywisty; TRUNCATE wymiary;"
+    for f in "$here"/db/seed*.sql; do [ -f "$f" ] && mysql_root baza <"$f"; done
+    ;;
 stop)
     if [ -f "$dir/pid" ]; then
         pid=$(cat "$dir/pid")
@@ -66,5 +73,5 @@ stop)
     fi
     ;;
 *)
-    echo "usage: $0 start DIR PORT | stop DIR" >&2; exit 2 ;;
+    echo "usage: $0 start DIR PORT | reset DIR | stop DIR" >&2; exit 2 ;;
 esac
