@@ -203,44 +203,16 @@ TEST_F(Logowanie, StartPageLinksToEveryPart) {
 }
 
 // An app whose database cannot be reached: any statement abandons.
-struct BezBazy {
-    BezBazy() : connector(ustawienia()), app{templates, sesje, connector, console}, router(makeRouter(app)) {}
-    static db::Settings ustawienia() {
-        db::Settings s;
-        s.port = 1;
-        s.user = "nikt";
-        s.connectTimeoutSec = 1;
-        return s;
-    }
-    Reply call(const std::string& method, const std::string& target, const std::string& body = "",
-               const std::string& cookie = "") {
-        http::Pairs h{{"Content-Type", "application/x-www-form-urlencoded"}};
-        if (!cookie.empty()) h.emplace_back("Cookie", cookie);
-        http::Request req = http::makeRequest(method, target, h, body);
-        http::Response res;
-        Reply out;
-        try {
-            router.dispatch(res, req);
-        } catch (const Abandoned& e) {
-            out.abandoned = true;
-            out.error = e.what();
-        }
-        out.lines = console.take();
-        out.body = res.body;
-        out.setCookies = res.setCookies;
-        return out;
-    }
-    TestApp harness;  // loads the libraries once
-    Templates templates = Templates::load();
-    Sesje sesje;
-    db::Connector connector;
-    MemoryConsole console;
-    App app;
-    http::Router router;
-};
+db::Settings bezBazy() {
+    db::Settings s;
+    s.port = 1;
+    s.user = "nikt";
+    s.connectTimeoutSec = 1;
+    return s;
+}
 
 TEST(BramaDostepu, UnknownVisitorsGetTheAccessDeniedPageAndNothingElse) {
-    BezBazy b;
+    TestApp b(bezBazy());
     b.sesje.insert(std::string(64, 'a'), "2", b.app.now() + seconds(60), b.app.now());
     const std::string wygasla(64, 'b');
     b.sesje.insert(wygasla, "2", b.app.now() - seconds(1), b.app.now() - seconds(7201));
@@ -259,7 +231,7 @@ TEST(BramaDostepu, UnknownVisitorsGetTheAccessDeniedPageAndNothingElse) {
                               "/wyniki/", "/wymiary/"}) {
         for (const auto& cookie : cookies) {
             SCOPED_TRACE(std::string(route) + " with \"" + cookie + "\"");
-            Reply r = b.call("POST", route, "Nazwa=x&Akcja=zatwierdz", cookie);
+            Reply r = b.call("POST", route, {{"Nazwa", "x"}, {"Akcja", "zatwierdz"}}, cookie);
             ASSERT_FALSE(r.abandoned) << r.error;  // no statement ran
             EXPECT_TRUE(zawiera(r.body, kBrakDostepu));
             EXPECT_TRUE(zawiera(r.body, "href=\"/logowanie\""));
@@ -273,8 +245,8 @@ TEST(BramaDostepu, UnknownVisitorsGetTheAccessDeniedPageAndNothingElse) {
 }
 
 TEST(BramaDostepu, WithoutTheDatabaseLoginAbandonsAndStartStillWorks) {
-    BezBazy b;
-    Reply r = b.call("POST", "/logowanie", "Login=ala&Haslo=x");
+    TestApp b(bezBazy());
+    Reply r = b.call("POST", "/logowanie", {{"Login", "ala"}, {"Haslo", "x"}});
     EXPECT_TRUE(r.abandoned);
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(r.lines, Lines{"2"});

@@ -85,10 +85,12 @@ void resetDatabase() {
     }
 }
 
-TestApp::TestApp()
+TestApp::TestApp() : TestApp(haveDatabase() ? testSettings() : db::Settings{}) {}
+
+TestApp::TestApp(db::Settings settings)
     : now((initLibraries(), std::chrono::system_clock::now())),
       templates(Templates::load()),
-      connector(haveDatabase() ? testSettings() : db::Settings{}),
+      connector(std::move(settings)),
       app{templates, sesje, connector, console, [this] { return now; }},
       router(makeRouter(app)) {}
 

@@ -44,8 +44,10 @@ struct Reply {
 
 class TestApp {
 public:
-    // Loads the six templates from the working directory (build/www).
+    // Loads the six templates from the working directory (build/www); the
+    // database is the test database, or the one `settings` names.
     TestApp();
+    explicit TestApp(db::Settings settings);
 
     // One request through the router.  `form` goes into an urlencoded body for
     // POST, PUT and PATCH, and into the query string otherwise.  `cookie` is
