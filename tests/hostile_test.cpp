@@ -14,6 +14,7 @@
 #include "tests/support/harness.h"
 #include "tests/support/http_client.h"
 #include "tests/support/server_process.h"
+#include "tests/support/www.h"
 
 namespace sztanga::test {
 namespace {
@@ -24,27 +25,9 @@ using Kind = HttpReply::Kind;
 
 constexpr const char* kSecret = "TAJNE-obok-katalogu-static";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A working directory of its own: the templates, a copy of static/ with
-// symlinks that lead out of it, and a secret file beside it.
-struct Www {
-    fs::path dir;
-
-    Www() {
-        dir = fs::temp_directory_path() / ("sztanga-hostile-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const fs::path src = SZTANGA_SOURCE_DIR;
-        for (const auto& e : fs::directory_iterator(src / "templates"))
-            if (e.path().extension() == ".html") fs::copy_file(e.path(), dir / e.path().filename());
-        fs::copy(src / "static", dir / "static", fs::copy_options::recursive);
-        std::ofstream(dir / "sekret.txt") << kSecret;
+// The working directory with symlinks in static/ that lead out of it.
+struct Www : TempWww {
+    Www() : TempWww(kSecret) {
         const fs::path st = dir / "static";
         fs::create_symlink("..", st / "gora");                           // a directory out
         fs::create_symlink("/etc", st / "etc");                          // absolute, out
@@ -53,10 +36,6 @@ struct Www {
         fs::create_symlink("ogniwo.css", st / "lancuch.css");
         fs::create_directories(st / "pod");
         fs::create_symlink("../../sekret.txt", st / "pod" / "wyjscie.js");
-    }
-    ~Www() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include "tests/support/http_client.h"
 #include "tests/support/server_process.h"
+#include "tests/support/www.h"
 
 namespace sztanga::test {
 namespace {
@@ -24,34 +25,12 @@ using Kind = HttpReply::Kind;
 
 constexpr const char* kSecret = "SEKRET-poza-katalogiem-static";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A working directory of its own: the page templates, a copy of static/, a
-// file beside static/ that must never be served, and a symlink leading to it.
-struct Www {
-    fs::path dir;
-
-    Www() {
-        static int counter = 0;
-        dir = fs::temp_directory_path() / ("sztanga-www-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const fs::path src = SZTANGA_SOURCE_DIR;
-        for (const auto& e : fs::directory_iterator(src / "templates"))
-            if (e.path().extension() == ".html") fs::copy_file(e.path(), dir / e.path().filename());
-        fs::copy(src / "static", dir / "static", fs::copy_options::recursive);
-        std::ofstream(dir / "sekret.txt") << kSecret;
+// The working directory with a symlink in static/ leading to the secret,
+// and a directory.
+struct Www : TempWww {
+    Www() : TempWww(kSecret) {
         fs::create_symlink("../sekret.txt", dir / "static" / "wyjscie.css");
         fs::create_directories(dir / "static" / "katalog");
-    }
-    ~Www() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
