@@ -1,6 +1,7 @@
 // What the server checks in a request beyond Beast's parser: framing that
 // two parsers could read differently, and form text that is not UTF-8.
 #include "server/framing.h"
+#include "server/ascii.h"
 
 #include <vector>
 
@@ -9,17 +10,6 @@ namespace http {
 namespace bhttp = boost::beast::http;
 
 namespace {
-
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // The elements of a comma-separated header list, blanks trimmed, empty ones
 // skipped.

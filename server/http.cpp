@@ -2,6 +2,7 @@
 // HTTP dates.  Written by hand to stay lenient: one bad pair never costs the
 // rest of a form.
 #include "server/http.h"
+#include "server/ascii.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,15 +10,6 @@
 
 namespace http {
 namespace {
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -63,13 +55,13 @@ MediaType parseMediaType(std::string_view v) {
     MediaType m;
     std::size_t semi = v.find(';');
     std::string_view t = trim(v.substr(0, semi));
-    for (char c : t) m.type.push_back(lower(c));
+    for (char c : t) m.type.push_back(asciiLower(c));
     while (semi != std::string_view::npos) {
         v.remove_prefix(semi + 1);
         std::size_t eq = v.find('=');
         if (eq == std::string_view::npos) break;
         std::string name;
-        for (char c : trim(v.substr(0, eq))) name.push_back(lower(c));
+        for (char c : trim(v.substr(0, eq))) name.push_back(asciiLower(c));
         v.remove_prefix(eq + 1);
         while (!v.empty() && isSpace(v.front())) v.remove_prefix(1);
         std::string value;

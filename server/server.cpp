@@ -1,6 +1,7 @@
 // HTTP/1.1 on Beast: a synchronous accept loop, one detached thread per
 // connection, keep-alive, whole responses built in memory.
 #include "server/server.h"
+#include "server/ascii.h"
 
 #include <array>
 #include <boost/asio/ip/tcp.hpp>
@@ -39,17 +40,6 @@ struct SlotGuard {
     SlotGuard& operator=(const SlotGuard&) = delete;
     ~SlotGuard() { slots->release(); }
 };
-
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool isHttpError(const error_code& ec) {
     return ec.category() == bhttp::make_error_code(bhttp::error::bad_target).category();

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "server/router.h"
+#include "server/ascii.h"
 
 namespace http {
 namespace {
@@ -42,15 +43,13 @@ struct Root {
     Fd dir;
 };
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string contentTypeFor(std::string_view path) {
     std::size_t dot = path.rfind('.');
     std::size_t slash = path.rfind('/');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return "application/octet-stream";
     std::string ext;
-    for (char c : path.substr(dot + 1)) ext.push_back(lower(c));
+    for (char c : path.substr(dot + 1)) ext.push_back(asciiLower(c));
     struct Entry {
         const char* ext;
         const char* type;
