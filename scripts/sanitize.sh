@@ -21,10 +21,7 @@ jobs=${SZTANGA_SANITIZE_JOBS:-$(nproc)}
 
 if [ -z "${SZTANGA_DB_USER:-}" ]; then
     db="$here/var/sanitizedb-$kind"
-    port=""
-    for p in $(seq 33121 33180); do
-        (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null || { port=$p; break; }
-    done
+    port=$(scripts/testdb.sh port 33121)
     rm -rf "$db"
     trap 'scripts/testdb.sh stop "$db"' EXIT
     scripts/testdb.sh start "$db" "$port"

@@ -11,12 +11,7 @@ scripts/setup.sh "$build"
 
 # One database per run, so that two runs on one machine never share one.
 db="$here/var/testdb.$$"
-port=${SZTANGA_TEST_DB_PORT:-}
-if [ -z "$port" ]; then
-    for p in $(seq 33061 33120); do
-        (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null || { port=$p; break; }
-    done
-fi
+port=${SZTANGA_TEST_DB_PORT:-$(scripts/testdb.sh port 33061)}
 rm -rf "$db"
 trap 'scripts/testdb.sh stop "$db"; rm -rf "$db"' EXIT
 scripts/testdb.sh start "$db" "$port"

@@ -4,6 +4,7 @@
 #   scripts/testdb.sh start DIR PORT   -> starts it, loads the schema, writes DIR/env
 #   scripts/testdb.sh reset DIR        -> empties the tables and loads the seeds again
 #   scripts/testdb.sh stop DIR
+#   scripts/testdb.sh port FROM        -> prints the first free local port from FROM on
 # DIR/env holds the SZTANGA_DB_* settings to source (mode 600).
 # SZTANGA_DB_GRANT narrows the account's rights (default: ALL on baza, for tests).
 set -euo pipefail
@@ -57,6 +58,13 @@ ENV
     for f in "$here"/db/seed*.sql; do [ -f "$f" ] && mysql_root baza <"$f"; done
     echo "testdb: running on 127.0.0.1:$port, settings in $dir/env" >&2
     ;;
+port)
+    from=${2:?first port}
+    for p in $(seq "$from" $((from + 59))); do
+        (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null || { echo "$p"; exit 0; }
+    done
+    echo "testdb: no free port from $from" >&2; exit 1
+    ;;
 reset)
     # Every table emptied, then the seeds again: a clean start for a suite.
     mysql_root baza -e "TRUNCATE uzytkownicy; TRUNCATE zmiany; TRUNCATE cwiczenie;
@@ -73,5 +81,5 @@ stop)
     fi
     ;;
 *)
-    echo "usage: $0 start DIR PORT | reset DIR | stop DIR" >&2; exit 2 ;;
+    echo "usage: $0 start DIR PORT | reset DIR | stop DIR | port FROM" >&2; exit 2 ;;
 esac
