@@ -18,6 +18,10 @@ struct Request {
     std::string rawQuery;  // after '?', undecoded
     Pairs headers;         // in order, names as received
     std::string body;
+    // The client's IP address ("192.0.2.7", "2001:db8::7"): the peer's, or
+    // behind the trusted proxy (SZTANGA_TRUSTED_PROXY) the address it
+    // forwarded.  Empty for requests made in-process.
+    std::string clientAddress;
 
     // Filled by makeRequest: urlencoded body values (POST, PUT, PATCH) first,
     // then the query string, then multipart/form-data values.

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "server/abandon.h"
+#include "server/client_address.h"
 #include "server/console.h"
 #include "server/deadline_stream.h"
 #include "server/framing.h"
@@ -53,6 +54,8 @@ public:
         : socket_(std::move(socket)), stream_(socket_), router_(router), opt_(opt) {
         error_code ec;
         socket_.set_option(tcp::no_delay(true), ec);
+        auto ep = socket_.remote_endpoint(ec);
+        if (!ec) peer_ = canonicalAddress(ep.address().to_string()).value_or(ep.address().to_string());
     }
 
     void serve() {
@@ -104,6 +107,7 @@ private:
         for (const auto& f : msg) headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
         Request req = makeRequest(std::string(msg.method_string()), std::string(msg.target()), std::move(headers),
                                   std::move(msg.body()));
+        req.clientAddress = clientAddress(peer_, opt_.trustedProxy, req.headers);
         if (!formIsUtf8(req.form)) {
             sendError(400, "Bad Request");
             return false;
@@ -144,7 +148,7 @@ private:
         field(h, "Date", date());
         if (!r.contentType.empty()) field(h, "Content-Type", r.contentType);
         for (const auto& [k, v] : r.headers) field(h, k, v);
-        for (const auto& c : r.setCookies) field(h, "Set-Cookie", c);
+        for (const auto& c : r.setCookies) field(h, "Set-Cookie", opt_.trustedProxy.empty() ? c : withSecure(c));
         const bool body = !hasNoBody(r.status);
         if (body) field(h, "Content-Length", std::to_string(r.body.size()));
         // HTTP/1.1 keeps the connection unless told; HTTP/1.0 closes it.
@@ -225,6 +229,7 @@ private:
     beast::flat_buffer buffer_;
     const Router& router_;
     const ServerOptions& opt_;
+    std::string peer_;  // canonical address of the other end
     std::time_t dateSecond_ = -1;
     std::string date_;
 };

@@ -17,6 +17,10 @@ struct ServerOptions {
     std::chrono::milliseconds bodyTimeout{30'000};
     std::chrono::milliseconds writeTimeout{60'000};
     std::chrono::milliseconds idleTimeout{60'000};
+    // The address of a TLS-terminating proxy in front of the server (canonical
+    // text, empty: none).  Its connections carry the client's address in a
+    // forwarded header, and every Set-Cookie gets Secure.
+    std::string trustedProxy;
 };
 
 // One thread per connection, keep-alive, responses built in memory and sent

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "server/client_address.h"
 #include "server/server.h"
 
 namespace http {
@@ -34,6 +35,11 @@ ServerOptions optionsFromEnv() {
     o.bodyTimeout = ms("SZTANGA_BODY_TIMEOUT_MS", o.bodyTimeout);
     o.writeTimeout = ms("SZTANGA_WRITE_TIMEOUT_MS", o.writeTimeout);
     o.idleTimeout = ms("SZTANGA_IDLE_TIMEOUT_MS", o.idleTimeout);
+    if (const char* p = std::getenv("SZTANGA_TRUSTED_PROXY"); p && *p) {
+        auto a = canonicalAddress(p);
+        if (!a) throw std::runtime_error(std::string("SZTANGA_TRUSTED_PROXY is not an IP address: ") + p);
+        o.trustedProxy = *a;
+    }
     return o;
 }
 
