@@ -1,6 +1,7 @@
--- The database of Sztanga.  Safe to run again: nothing existing is dropped.
-CREATE DATABASE IF NOT EXISTS baza CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
-USE baza;
+-- The whole current schema of Sztanga, for a fresh database: scripts/migrate.sh
+-- loads it into an empty database (baza, utf8mb4_general_ci) and records every
+-- migration of db/migrations as applied.  Change it together with a new
+-- migration, so that both end in the same tables (tests/migrations_test.sh).
 
 CREATE TABLE IF NOT EXISTS uzytkownicy (
     id_uzytkownik BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a local MariaDB (unless one already
-# answers on 127.0.0.1:3306) with the schema and the shared catalogue, and runs
-# Sztanga on http://localhost:8099.  Ctrl-C stops the server and the database
-# this script started.  Running it again keeps every stored row.
+# answers on 127.0.0.1:3306), creates its schema or migrates it to this
+# version (scripts/migrate.sh), adds the shared catalogue, and runs Sztanga on
+# http://localhost:8099.  Ctrl-C stops the server and the database this script
+# started.  Running it again keeps every stored row.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -37,7 +38,7 @@ elif answers; then
     fi
     . "$var/sztanga.env"
     SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
-    $SUDO mariadb -uroot <db/schema.sql
+    $SUDO scripts/migrate.sh -uroot
     $SUDO mariadb -uroot -e "CREATE USER IF NOT EXISTS 'sztanga'@'127.0.0.1' IDENTIFIED BY '$SZTANGA_DB_PASSWORD';
         GRANT SELECT, INSERT, UPDATE, DELETE ON baza.* TO 'sztanga'@'127.0.0.1';"
     for f in db/seed*.sql; do $SUDO mariadb -uroot baza <"$f"; done

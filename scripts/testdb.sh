@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A private MariaDB for tests and benchmarks, with its own data directory,
 # port and socket.
-#   scripts/testdb.sh start DIR PORT   -> starts it, loads the schema, writes DIR/env
-#   scripts/testdb.sh reset DIR        -> empties the tables and loads the seeds again
+#   scripts/testdb.sh start DIR PORT   -> starts it, creates or migrates the schema, writes DIR/env
+#   scripts/testdb.sh reset DIR        -> empties every table and loads the seeds again
 #   scripts/testdb.sh stop DIR
 #   scripts/testdb.sh port FROM        -> prints the first free local port from FROM on
 # DIR/env holds the SZTANGA_DB_* settings to source (mode 600).
@@ -54,7 +54,8 @@ export SZTANGA_DB_PASSWORD=$pw
 export SZTANGA_TESTDB_SOCKET=$dir/sock
 ENV
     fi
-    mysql_root <"$here/db/schema.sql"
+    # The schema: created, or migrated to this checkout's version.
+    "$here/scripts/migrate.sh" --no-defaults --socket="$dir/sock" -uroot
     for f in "$here"/db/seed*.sql; do [ -f "$f" ] && mysql_root baza <"$f"; done
     echo "testdb: running on 127.0.0.1:$port, settings in $dir/env" >&2
     ;;
@@ -66,9 +67,12 @@ port)
     echo "testdb: no free port from $from" >&2; exit 1
     ;;
 reset)
-    # Every table emptied, then the seeds again: a clean start for a suite.
-    mysql_root baza -e "TRUNCATE uzytkownicy; TRUNCATE zmiany; TRUNCATE cwiczenie;
-                        TRUNCATE trening_cel; TRUNCATE trening_rzeczywisty; TRUNCATE wymiary;"
+    # Every table but schema_version emptied, then the seeds again: a clean
+    # start for a suite.
+    empty=$(mysql_root -N -e "SELECT GROUP_CONCAT(CONCAT('TRUNCATE \`', TABLE_NAME, '\`;') SEPARATOR ' ')
+                              FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'baza'
+                              AND TABLE_TYPE = 'BASE TABLE' AND TABLE_NAME <> 'schema_version'")
+    mysql_root baza -e "SET FOREIGN_KEY_CHECKS = 0; $empty"
     for f in "$here"/db/seed*.sql; do [ -f "$f" ] && mysql_root baza <"$f"; done
     ;;
 stop)

@@ -1,0 +1,65 @@
+-- db/schema.sql as it was before migrations (commit b0f4305), the schema of
+-- version 0, without its CREATE DATABASE and USE lines: tests/migrations_test.sh
+-- migrates a database made by it.
+
+CREATE TABLE IF NOT EXISTS uzytkownicy (
+    id_uzytkownik BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    login VARCHAR(255) NOT NULL,
+    haslo VARCHAR(255) NOT NULL,
+    UNIQUE KEY login (login)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS zmiany (
+    id_uzytkownik BIGINT NOT NULL,
+    ciezar_dodaj INT NOT NULL,
+    powtorzenie_dodaj INT NOT NULL,
+    co_ile_ciezar INT NOT NULL,
+    co_ile_powtorzenie INT NOT NULL,
+    rodzaj_treningu VARCHAR(255) NOT NULL,
+    KEY uzytkownik (id_uzytkownik)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The catalogue: rows of owner 1 are shared with everybody.
+CREATE TABLE IF NOT EXISTS cwiczenie (
+    id_cwiczenie BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    nazwa VARCHAR(255) NOT NULL,
+    opis TEXT NOT NULL,
+    rodzaj VARCHAR(255) NOT NULL,
+    zdjecie VARCHAR(2048) NOT NULL,
+    uzytkownik BIGINT NOT NULL,
+    KEY nazwa (nazwa),
+    KEY uzytkownik (uzytkownik, rodzaj)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The target plan.  ostatni_wzrost is the workout count at which the row last
+-- rose, so that one count raises a row at most once.
+CREATE TABLE IF NOT EXISTS trening_cel (
+    id_cwiczenie BIGINT NOT NULL,
+    id_uzytkownik BIGINT NOT NULL,
+    powtorzenia INT NOT NULL,
+    ciezar INT NOT NULL,
+    serie INT NOT NULL,
+    ostatni_wzrost BIGINT NOT NULL DEFAULT 0,
+    UNIQUE KEY cwiczenie_uzytkownik (id_cwiczenie, id_uzytkownik),
+    KEY uzytkownik (id_uzytkownik)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The workout log: at most one row per exercise, user and day.
+CREATE TABLE IF NOT EXISTS trening_rzeczywisty (
+    id_cwiczenia BIGINT NOT NULL,
+    id_uzytkownik BIGINT NOT NULL,
+    powtorzenia INT NOT NULL,
+    ciezar INT NOT NULL,
+    serie INT NOT NULL,
+    data_t DATE NOT NULL,
+    UNIQUE KEY cwiczenie_uzytkownik_dzien (id_cwiczenia, id_uzytkownik, data_t),
+    KEY uzytkownik (id_uzytkownik, id_cwiczenia)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS wymiary (
+    id_uzytkownik BIGINT NOT NULL,
+    wymiar INT NOT NULL,
+    nazwa VARCHAR(32) NOT NULL,
+    data DATE NOT NULL,
+    KEY uzytkownik (id_uzytkownik, nazwa)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
