@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# The scaled-out deployment on one machine (deploy/: Galera, HAProxy), its
+# throughput and its faults.  Everything runs in network namespaces that this
+# script makes and removes (bench/cluster_lib.sh); nothing else is a target.
+# Run as root; bounded in time; leaves nothing behind.
+#   bench/cluster.sh up [BUILD]          bring it up and leave it running
+#   bench/cluster.sh down                take everything down
+#   bench/cluster.sh throughput [BUILD]  /start/ and /wypisz/ with 1, 2, 3 instances
+#   bench/cluster.sh faults [BUILD] [RUNS] [KINDS]
+#         KINDS from: writer (the writing node killed), instance (a Sztanga
+#         instance killed), partition (a node cut off with nftables, then healed)
+#   bench/cluster.sh all [BUILD]         throughput, then every fault 3 times
+# Settings: CL_SECS (throughput seconds per round, 10), CL_FAULT_SECS (writes
+# per fault run, 24), CL_USERS (writing users, 12).
+set -euo pipefail
+cmd=${1:-all}
+export CL_BUILD=${2:-${CL_BUILD:-build}}
+here=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/cluster_lib.sh
+. "$here/bench/cluster_lib.sh"
+[ "$(id -u)" -eq 0 ] || { echo "cluster: run as root (network namespaces)" >&2; exit 2; }
+
+SECS=${CL_SECS:-10}
+FAULT_SECS=${CL_FAULT_SECS:-24}
+USERS=${CL_USERS:-12}
+NAMES=20000
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+now() { python3 -c 'import time; print(f"{time.monotonic():.3f}")'; }
+
+# Shared exercises for the writers (owner 1, so every user sees them).
+seed_names() {
+    cl_sql 1 baza -e "INSERT INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik)
+        SELECT CONCAT('clw-', seq), 'opis', 'nogi', '', 1 FROM seq_1_to_$NAMES"
+}
+
+admin() { echo "$1" | socat - "UNIX-CONNECT:$CL_DIR/lb/admin.sock" >/dev/null; }
+
+# A user logged in on instance N through HAProxy; prints its Cookie header.
+login_on() {
+    local n=$1 login=bench-$1
+    cl_ns client curl -s -o /dev/null --cookie "SZTANGA_INSTANCE=app$n" \
+        --data-urlencode "Login=$login" --data-urlencode "Haslo=haslo-$login" "http://$CL_LB/rejestracja/"
+    local token
+    token=$(cl_ns client curl -s -D - -o /dev/null --cookie "SZTANGA_INSTANCE=app$n" \
+        --data-urlencode "Login=$login" --data-urlencode "Haslo=haslo-$login" "http://$CL_LB/logowanie" |
+        tr -d '\r' | sed -n 's/^[Ss]et-[Cc]ookie: logowanie=\([0-9a-f]*\).*/\1/p')
+    local id
+    id=$(cl_sql 1 baza -e "SELECT id_uzytkownik FROM uzytkownicy WHERE login='$login'")
+    cl_sql 1 baza -e "UPDATE zmiany SET ciezar_dodaj=5, powtorzenie_dodaj=1, co_ile_ciezar=3, co_ile_powtorzenie=7
+                        WHERE id_uzytkownik=$id;
+        INSERT IGNORE INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
+            SELECT id_cwiczenie, $id, 10, 60, 3 FROM cwiczenie WHERE nazwa IN
+            ('clw-1','clw-2','clw-3','clw-4','clw-5','clw-6','clw-7','clw-8','clw-9','clw-10');
+        INSERT IGNORE INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t)
+            SELECT c.id_cwiczenie, $id, 10, 60 + s.seq, 3, DATE_SUB('2026-01-01', INTERVAL s.seq DAY)
+            FROM cwiczenie c, seq_1_to_10 s WHERE c.nazwa IN
+            ('clw-1','clw-2','clw-3','clw-4','clw-5','clw-6','clw-7','clw-8','clw-9','clw-10');"
+    echo "SZTANGA_INSTANCE=app$n; logowanie=$token"
+}
+
+# wrk from the client namespace; each thread takes the cookie of one of the
+# instances in use (COOKIES, '|'-separated).
+wrk_rate() {  # PATH CONNECTIONS -> requests per second
+    local path=$1 conns=$2
+    cl_ns client env COOKIES="$COOKIES" wrk -t"$WRK_THREADS" -c"$conns" -d"${SECS}s" --latency \
+        -s "$here/bench/cluster.lua" "http://$CL_LB$path" >"$CL_DIR/wrk.out" 2>&1 || true
+    local rate bad
+    rate=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' "$CL_DIR/wrk.out")
+    bad=$(awk -F'[:,] *' '/^non-200 answers:/ {print $2 + $4}' "$CL_DIR/wrk.out")
+    [ "${bad:-0}" = 0 ] || fail "$path: $bad answers not a whole 200 page with $k instance(s)"
+    echo "${rate:-0}"
+}
+
+throughput() {
+    CL_APPS=3 cl_up
+    seed_names
+    local cookies=() n
+    for n in 1 2 3; do cookies+=("$(login_on "$n")"); done
+    echo "instances  /start/ req/s (64 conn)  /wypisz/ req/s (64 conn)   [load: $(cut -d' ' -f1-3 /proc/loadavg)]"
+    for k in 1 2 3; do
+        for n in 1 2 3; do
+            if [ "$n" -le "$k" ]; then admin "enable server sztanga/app$n"; else admin "disable server sztanga/app$n"; fi
+        done
+        COOKIES=$(IFS='|'; echo "${cookies[*]:0:$k}")
+        WRK_THREADS=$((k * 2))
+        local s w
+        s=$(wrk_rate /start/ 64)
+        w=$(wrk_rate /wypisz/ 64)
+        printf '%9d  %24s  %24s\n' "$k" "$s" "$w"
+    done
+    echo "(load after: $(cut -d' ' -f1-3 /proc/loadavg); every instance, every Galera node and HAProxy share this machine's $(nproc) cores)"
+    cl_down quiet
+}
+
+# Every acknowledged workout of ACKED must be stored on node N.
+check_acked() {  # NODE ACKED
+    local n=$1 acked=$2 missing
+    cl_sql "$n" baza -e "SELECT u.login, c.nazwa, r.ciezar FROM trening_rzeczywisty r
+        JOIN uzytkownicy u ON u.id_uzytkownik = r.id_uzytkownik
+        JOIN cwiczenie c ON c.id_cwiczenie = r.id_cwiczenia WHERE u.login LIKE 'cl-%'" |
+        tr '\t' ' ' | sort -u >"$CL_DIR/stored.$n"
+    missing=$(cut -d' ' -f1-3 "$acked" | sort -u | comm -23 - "$CL_DIR/stored.$n" | wc -l)
+    [ "$missing" = 0 ] || fail "db$n lacks $missing acknowledged workouts"
+    echo "$missing"
+}
+
+# The longest pause between two acknowledged writes from T on, in seconds.
+longest_gap() {  # ACKED T
+    awk -v t="$2" '{print $4}' "$1" | sort -n | awk -v t="$2" '
+        $1 >= t - 1 { if (prev != "" && $1 - prev > gap) gap = $1 - prev; prev = $1 }
+        END { printf "%.2f", gap + 0 }'
+}
+
+writer_start() {  # PREFIX TAG
+    cl_ns client python3 "$here/bench/cluster_writer.py" "$CL_LB" clw "$CL_DIR/acked.$1" "$CL_DIR/fails.$1" \
+        "$FAULT_SECS" "$USERS" "$NAMES" >"$CL_DIR/writer.$1.out" 2>&1 &
+    WRITER=$!
+}
+
+fault_writer() {  # RUN
+    writer_start "$1"
+    sleep 6
+    local t; t=$(now)
+    cl_db_kill 1
+    wait "$WRITER" || true
+    local gap m2 m3 total
+    gap=$(longest_gap "$CL_DIR/acked.$1" "$t")
+    total=$(wc -l <"$CL_DIR/acked.$1")
+    m2=$(check_acked 2 "$CL_DIR/acked.$1"); m3=$(check_acked 3 "$CL_DIR/acked.$1")
+    printf 'writer node killed, run %s: %s acknowledged, longest pause after the kill %s s, missing on db2 %s, on db3 %s\n' \
+        "$1" "$total" "$gap" "$m2" "$m3"
+    awk -v g="$gap" 'BEGIN { exit !(g > 10) }' && fail "the service was away for $gap s after the writer died"
+    # The node comes back and catches up from the others.
+    cl_db_start 1 >/dev/null 2>&1 || fail "db1 did not rejoin"
+}
+
+fault_instance() {  # RUN
+    writer_start "$1"
+    sleep 6
+    local t; t=$(now)
+    cl_app_kill 2
+    wait "$WRITER" || true
+    local gap total m denied
+    gap=$(longest_gap "$CL_DIR/acked.$1" "$t")
+    total=$(wc -l <"$CL_DIR/acked.$1")
+    denied=$(grep -c denied "$CL_DIR/fails.$1" || true)
+    m=$(check_acked 1 "$CL_DIR/acked.$1")
+    printf 'instance killed, run %s: %s acknowledged, %s pages asked for a new login, longest pause %s s, missing %s\n' \
+        "$1" "$total" "$denied" "$gap" "$m"
+    local after
+    after=$(awk -v t="$t" '$4 > t + 3 {print $1}' "$CL_DIR/acked.$1" | sort -u | wc -l)
+    [ "$after" = "$USERS" ] || fail "only $after of $USERS users wrote again after the instance died"
+    cl_app_start 2
+}
+
+fault_partition() {  # RUN
+    writer_start "$1"
+    sleep 4
+    # db3 loses the others: every packet on its link is dropped.
+    cl_ns db3 nft -f - <<'NFT'
+table inet cut {
+  chain in { type filter hook input priority 0; policy accept; iifname "eth0" drop; }
+  chain out { type filter hook output priority 0; policy accept; oifname "eth0" drop; }
+}
+NFT
+    local status="" i
+    for i in $(seq 1 100); do
+        status=$(cl_wsrep 3 WSREP_CLUSTER_STATUS)
+        [ "$status" = non-Primary ] && break
+        sleep 0.1
+    done
+    local refused=no
+    if ! cl_sql 3 baza -e "INSERT INTO wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (1, 1, 'waga', '2026-01-01')" \
+        >/dev/null 2>&1; then refused=yes; fi
+    [ "$status" = non-Primary ] || fail "the cut-off node stayed $status"
+    [ "$refused" = yes ] || fail "the cut-off node accepted a write"
+    sleep 6
+    cl_ns db3 nft delete table inet cut
+    wait "$WRITER" || true
+    for i in $(seq 1 300); do
+        [ "$(cl_wsrep 3 WSREP_LOCAL_STATE_COMMENT)" = Synced ] && [ "$(cl_wsrep 3 WSREP_CLUSTER_SIZE)" = 3 ] && break
+        sleep 0.1
+    done
+    local total m same=yes n
+    total=$(wc -l <"$CL_DIR/acked.$1")
+    for n in 1 2 3; do cl_checksums "$n" >"$CL_DIR/sum.$n"; done
+    cmp -s "$CL_DIR/sum.1" "$CL_DIR/sum.2" && cmp -s "$CL_DIR/sum.1" "$CL_DIR/sum.3" || same=no
+    m=$(check_acked 3 "$CL_DIR/acked.$1")
+    printf 'node cut off, run %s: it went %s, a direct write refused: %s; %s acknowledged meanwhile; after healing: %s, size %s, missing on it %s, checksums identical: %s\n' \
+        "$1" "$status" "$refused" "$total" "$(cl_wsrep 3 WSREP_LOCAL_STATE_COMMENT)" "$(cl_wsrep 3 WSREP_CLUSTER_SIZE)" "$m" "$same"
+    [ "$same" = yes ] || fail "tables differ between the nodes after healing"
+}
+
+faults() {
+    local runs=${1:-3} kinds=${2:-writer instance partition} kind r
+    CL_APPS=3 cl_up
+    seed_names
+    echo "[load: $(cut -d' ' -f1-3 /proc/loadavg)]"
+    for kind in $kinds; do
+        for r in $(seq 1 "$runs"); do "fault_$kind" "$kind$r"; done
+    done
+    cl_down quiet
+}
+
+trap 'cl_down quiet' EXIT
+case "$cmd" in
+up) trap - EXIT; CL_KEEP=1 cl_up ;;
+down) trap - EXIT; cl_down ;;
+throughput) throughput ;;
+faults) faults "${3:-3}" "${4:-writer instance partition}" ;;
+all) throughput; faults 3 ;;
+*) echo "usage: $0 up|down|throughput|faults|all [BUILD]" >&2; exit 2 ;;
+esac
+[ "$failures" = 0 ] || { echo "cluster: $failures check(s) failed"; exit 1; }

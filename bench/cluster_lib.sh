@@ -1,0 +1,216 @@
+# The scaled-out Sztanga on one machine: three Galera nodes, up to three
+# Sztanga instances and HAProxy, each in its own network namespace on a bridge
+# that lives in a namespace of its own.  The host's own network is never
+# touched, and the only addresses ever used are those of these namespaces
+# (10.231.0.0/24 exists nowhere else).  Source it; see bench/cluster.sh.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+CL_BUILD=${CL_BUILD:-$here/build}
+CL_BUILD=$(cd "$CL_BUILD" 2>/dev/null && pwd || echo "$CL_BUILD")
+CL_DIR=${CL_DIR:-$here/var/cluster}
+CL_NET=10.231.0
+CL_LB=$CL_NET.2
+CL_CLIENT=$CL_NET.3
+CL_DB_NODES=(1 2 3)
+CL_APPS=${CL_APPS:-3}
+CL_DB_PASSWORD=${CL_DB_PASSWORD:-}
+
+cl_db_addr() { echo "$CL_NET.$((10 + $1))"; }
+cl_app_addr() { echo "$CL_NET.$((20 + $1))"; }
+cl_ns() { ip netns exec "sz-$1" "${@:2}"; }
+
+cl_log() { printf 'cluster: %s\n' "$*" >&2; }
+
+# What the cluster needs beyond the project's own packages.
+cl_install() {
+    local missing=() p
+    for p in galera-4 haproxy rsync socat nftables wrk; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    cl_log "installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # The packages must not start system services of their own.
+    local made=""
+    if [ ! -e /usr/sbin/policy-rc.d ]; then
+        printf '#!/bin/sh\nexit 101\n' >/usr/sbin/policy-rc.d; chmod +x /usr/sbin/policy-rc.d; made=1
+    fi
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    [ -z "$made" ] || rm -f /usr/sbin/policy-rc.d
+}
+
+cl_host() {  # NAME ADDRESS: a namespace with one leg on the bridge
+    local name=$1 addr=$2
+    ip netns add "sz-$name"
+    ip -n sz-net link add "v-$name" type veth peer name eth0 netns "sz-$name"
+    ip -n sz-net link set "v-$name" master br0 up
+    ip -n "sz-$name" addr add "$addr/24" dev eth0
+    ip -n "sz-$name" link set eth0 up
+    ip -n "sz-$name" link set lo up
+}
+
+cl_net_up() {
+    ip netns add sz-net
+    ip -n sz-net link add br0 type bridge
+    ip -n sz-net link set br0 up
+    cl_host lb "$CL_LB"
+    cl_host client "$CL_CLIENT"
+    local n
+    for n in "${CL_DB_NODES[@]}"; do cl_host "db$n" "$(cl_db_addr "$n")"; done
+    for n in $(seq 1 "$CL_APPS"); do cl_host "app$n" "$(cl_app_addr "$n")"; done
+}
+
+cl_sql() {  # NODE SQL...: as root through the node's socket
+    local n=$1; shift
+    mariadb --no-defaults --socket="$CL_DIR/db$n/data/sock" -uroot -N -B "$@"
+}
+
+cl_wsrep() {  # NODE VARIABLE
+    # SHOW STATUS answers on a node outside the primary component too, where
+    # most queries are refused.
+    cl_sql "$1" -e "SHOW GLOBAL STATUS LIKE '$2'" 2>/dev/null | cut -f2 || true
+}
+
+cl_db_start() {  # NODE [bootstrap]
+    local n=$1 boot=${2:-}
+    local d="$CL_DIR/db$n" addr peers="" m
+    addr=$(cl_db_addr "$n")
+    for m in "${CL_DB_NODES[@]}"; do peers+="${peers:+,}$(cl_db_addr "$m")"; done
+    # The server runs as mysql, as a packaged one does: the rsync daemon of a
+    # state transfer then writes the joiner's files as that user too.
+    mkdir -p "$d/data"
+    chown -R mysql:mysql "$d"
+    sed -e "s#@DATADIR@#$d/data#g" -e "s#@ADDRESS@#$addr#g" -e "s#@PEERS@#$peers#g" -e "s#@NAME@#db$n#g" \
+        "$here/deploy/galera/node.cnf" >"$d/my.cnf"
+    if [ ! -d "$d/data/mysql" ]; then
+        mariadb-install-db --defaults-file="$d/my.cnf" --user=mysql --auth-root-authentication-method=normal \
+            --skip-test-db --skip-name-resolve --wsrep-on=OFF >"$d/install.log" 2>&1
+    fi
+    # shellcheck disable=SC2086
+    cl_ns "db$n" setsid mariadbd --defaults-file="$d/my.cnf" --user=mysql ${boot:+--wsrep-new-cluster} \
+        </dev/null >"$d/out.log" 2>&1 &
+    echo $! >"$d/mariadbd.pid"; disown
+    local i
+    for i in $(seq 1 600); do
+        [ "$(cl_wsrep "$n" WSREP_LOCAL_STATE_COMMENT)" = Synced ] && break
+        sleep 0.1
+    done
+    [ "$(cl_wsrep "$n" WSREP_LOCAL_STATE_COMMENT)" = Synced ] || {
+        cl_log "db$n did not become Synced, see $d/data/err.log"; tail -20 "$d/data/err.log" >&2; return 1; }
+    # The health answer for HAProxy, beside the node.
+    cl_ns "db$n" setsid socat "TCP-LISTEN:9200,bind=$addr,reuseaddr,fork" \
+        EXEC:"$here/deploy/galera/clustercheck.sh $d/data/sock" </dev/null >"$d/check.log" 2>&1 &
+    echo $! >"$d/check.pid"; disown
+    cl_log "db$n synced ($(cl_wsrep "$n" WSREP_CLUSTER_SIZE) in the cluster)"
+}
+
+cl_db_kill() {  # NODE: SIGKILL, as a machine that dies
+    local d="$CL_DIR/db$1"
+    kill -9 "$(cat "$d/check.pid" 2>/dev/null)" "$(cat "$d/data/pid" 2>/dev/null)" 2>/dev/null || true
+    ip netns pids "sz-db$1" 2>/dev/null | xargs -r kill -9 2>/dev/null || true
+}
+
+# The schema, the seeds and every migration, on the first node (Galera
+# carries them to the others), and the account of the instances.
+cl_schema() {
+    cl_sql 1 <"$here/db/schema.sql"
+    local f
+    for f in "$here"/db/seed*.sql; do [ -f "$f" ] && cl_sql 1 baza <"$f"; done
+    if [ -x "$here/scripts/migrate.sh" ] && grep -q stamp "$here/scripts/migrate.sh" 2>/dev/null; then
+        SZTANGA_MIGRATE_SOCKET="$CL_DIR/db1/data/sock" "$here/scripts/migrate.sh" stamp >/dev/null 2>&1 || true
+    fi
+    [ -n "$CL_DB_PASSWORD" ] || CL_DB_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+    cl_sql 1 -e "CREATE USER IF NOT EXISTS 'sztanga'@'$CL_LB' IDENTIFIED BY '$CL_DB_PASSWORD';
+                 GRANT ALL ON baza.* TO 'sztanga'@'$CL_LB';"
+    (umask 077; printf 'CL_DB_PASSWORD=%s\n' "$CL_DB_PASSWORD" >"$CL_DIR/db.env")
+}
+
+cl_app_start() {  # INSTANCE
+    local n=$1
+    local d="$CL_DIR/app$n"
+    mkdir -p "$d"
+    # shellcheck disable=SC1091
+    [ -n "$CL_DB_PASSWORD" ] || . "$CL_DIR/db.env"
+    (cd "$CL_BUILD/www" && exec ip netns exec "sz-app$n" env \
+        SZTANGA_DB_HOST="$CL_LB" SZTANGA_DB_PORT=3306 SZTANGA_DB_USER=sztanga SZTANGA_DB_PASSWORD="$CL_DB_PASSWORD" \
+        SZTANGA_DB_READ_TIMEOUT_SEC=10 ${CL_APP_ENV:-} \
+        setsid "$CL_BUILD/sztanga" </dev/null >"$d/out.log" 2>"$d/err.log") &
+    echo $! >"$d/pid"; disown
+    local i
+    for i in $(seq 1 100); do
+        cl_ns client curl -s -o /dev/null "http://$(cl_app_addr "$n"):8099/start/" && return 0
+        sleep 0.05
+    done
+    cl_log "app$n did not start"; cat "$d/err.log" >&2; return 1
+}
+
+cl_app_kill() { ip netns pids "sz-app$1" 2>/dev/null | xargs -r kill -9 2>/dev/null || true; }
+
+cl_lb_start() {
+    local apps="" dbs="" n
+    for n in $(seq 1 "$CL_APPS"); do
+        apps+="    server app$n $(cl_app_addr "$n"):8099 check cookie app$n"$'\n'
+    done
+    for n in "${CL_DB_NODES[@]}"; do
+        # The first node writes; the others stand by in order.
+        dbs+="    server db$n $(cl_db_addr "$n"):3306 check$([ "$n" = 1 ] || echo " backup")"$'\n'
+    done
+    mkdir -p "$CL_DIR/lb"
+    awk -v lb="$CL_LB" -v apps="$apps" -v dbs="$dbs" -v sock="$CL_DIR/lb/admin.sock" \
+        '{ gsub(/@LB@/, lb); gsub(/@ADMIN_SOCK@/, sock); if ($0 ~ /@APP_SERVERS@/) printf "%s", apps; else if ($0 ~ /@DB_SERVERS@/) printf "%s", dbs; else print }' \
+        "$here/deploy/haproxy/cluster.cfg" >"$CL_DIR/lb/haproxy.cfg"
+    haproxy -c -q -f "$CL_DIR/lb/haproxy.cfg"
+    cl_ns lb setsid haproxy -f "$CL_DIR/lb/haproxy.cfg" -p "$CL_DIR/lb/pid" </dev/null >"$CL_DIR/lb/out.log" 2>&1 &
+    disown
+    local i
+    for i in $(seq 1 100); do
+        cl_ns client curl -s -o /dev/null "http://$CL_LB/start/" && break
+        sleep 0.05
+    done
+    # The database frontend is up once a node passes its checks.
+    for i in $(seq 1 100); do
+        [ -n "$CL_DB_PASSWORD" ] || . "$CL_DIR/db.env"
+        MYSQL_PWD="$CL_DB_PASSWORD" cl_ns client mariadb --no-defaults -h"$CL_LB" -usztanga -e 'SELECT 1' baza \
+            >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    cl_log "HAProxy does not reach the database"; return 1
+}
+
+cl_up() {
+    cl_down quiet
+    [ -x "$CL_BUILD/sztanga" ] || { cl_log "no server in $CL_BUILD (build it first)"; return 1; }
+    cl_install
+    mkdir -p "$CL_DIR"
+    cl_net_up
+    cl_db_start 1 bootstrap
+    cl_schema
+    local n
+    for n in "${CL_DB_NODES[@]:1}"; do cl_db_start "$n"; done
+    for n in $(seq 1 "$CL_APPS"); do cl_app_start "$n"; done
+    # The client in the cluster reaches the instances; the instances reach
+    # the database through HAProxy, so HAProxy is the last to start.
+    cl_lb_start
+    cl_log "up: http://$CL_LB/ in namespace sz-client, $CL_APPS instances, ${#CL_DB_NODES[@]} Galera nodes"
+}
+
+# Everything the script made goes: every process in the namespaces, the
+# namespaces, the data (unless CL_KEEP is set).
+cl_down() {
+    local ns
+    for ns in $(ip netns list 2>/dev/null | awk '{print $1}' | grep '^sz-'); do
+        ip netns pids "$ns" 2>/dev/null | xargs -r kill -9 2>/dev/null || true
+    done
+    sleep 0.2
+    for ns in $(ip netns list 2>/dev/null | awk '{print $1}' | grep '^sz-'); do
+        ip netns del "$ns" 2>/dev/null || true
+    done
+    [ -n "${CL_KEEP:-}" ] || rm -rf "$CL_DIR"
+    [ "${1:-}" = quiet ] || cl_log "down: nothing left"
+}
+
+# Tables' checksums on one node, one line per table.
+cl_checksums() {
+    cl_sql "$1" baza -e "CHECKSUM TABLE uzytkownicy, zmiany, cwiczenie, trening_cel, trening_rzeczywisty, wymiary" |
+        awk '{print $1, $2}'
+}
