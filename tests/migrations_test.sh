@@ -9,9 +9,7 @@
 # - the runner's refusals and failures, with migrations of its own.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-[ -n "${SZTANGA_TESTDB_SOCKET:-}" ] || { echo "skipped: no test database (SZTANGA_TESTDB_SOCKET)"; exit 77; }
-client=(--no-defaults --socket="$SZTANGA_TESTDB_SOCKET" -uroot)
-root() { mariadb "${client[@]}" --default-character-set=utf8mb4 --batch --skip-column-names "$@"; }
+. "$here/tests/support/schema.sh"
 migrate() { "$here/scripts/migrate.sh" "$@" "${client[@]}"; }
 tag=$$
 fresh=migration_fresh_$tag old=migration_old_$tag scratch=migration_runner_$tag
@@ -21,28 +19,10 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Tables, triggers, views and routines as text, with the database's name and
-# the AUTO_INCREMENT counters taken out.
-structure() {
-    local db=$1 t
-    root -e "SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA
-             WHERE SCHEMA_NAME = '$db'"
-    for t in $(root -e "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '$db' ORDER BY 1"); do
-        root "$db" -e "SHOW CREATE TABLE \`$t\`"
-    done
-    root -e "SELECT TRIGGER_NAME, EVENT_MANIPULATION, EVENT_OBJECT_TABLE, ACTION_TIMING, ACTION_ORDER,
-                    ACTION_STATEMENT, SQL_MODE FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '$db' ORDER BY 1"
-    root -e "SELECT ROUTINE_NAME, ROUTINE_TYPE, ROUTINE_DEFINITION, SQL_MODE FROM information_schema.ROUTINES
-             WHERE ROUTINE_SCHEMA = '$db' ORDER BY 1, 2"
-}
-normalised() { structure "$1" | sed -E "s/ AUTO_INCREMENT=[0-9]+//; s/\`$1\`\./\`DB\`./g"; }
 
 # The rows of the tables of version 0, in the columns of version 0.
 declare -A columns=()
-rows() {
+old_rows() {
     local db=$1 t
     for t in "${!columns[@]}"; do
         echo "== $t"
@@ -60,30 +40,16 @@ got=$(root -e "SELECT version, name FROM $fresh.schema_version ORDER BY version"
 # 2. Version 0 with rows in every table, then migrated.
 root -e "CREATE DATABASE $old CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"
 root $old <"$here/tests/schema/baseline.sql" || fail "baseline schema not loaded"
-root $old <<'SQL' || fail "rows not inserted"
-INSERT INTO uzytkownicy (id_uzytkownik, login, haslo) VALUES
-  (1, 'admin', '!'), (2, 'Zażółć', '$argon2id$v=19$m=65536,t=2,p=1$c29sdA$aGFzaA'), (3, 'ania 🏋', 'x');
-INSERT INTO zmiany VALUES (1, 0, 0, 0, 0, 'FBW'), (2, 5, 1, 3, 2, 'ASB'), (3, 2, 2, 4, 4, 'Split „góra”');
-INSERT INTO cwiczenie (id_cwiczenie, nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES
-  (1, 'Przysiad', 'Opis <b>&amp;</b> ''cudzysłów''', 'nogi', '/static/cwiczenia/przysiad.svg', 1),
-  (2, 'Spięcia brzucha', '', 'brzuch', '', 1),
-  (7, 'Moje ćwiczenie', 'wiersz\ndrugi', 'plecy', 'https://example.org/a.png', 2);
-INSERT INTO trening_cel VALUES (1, 2, 8, 100, 5, 0), (7, 2, 12, 40, 3, 6), (2, 3, 20, 0, 4, 0);
-INSERT INTO trening_rzeczywisty VALUES
-  (1, 2, 8, 100, 5, '2026-01-05'), (1, 2, 8, 105, 5, '2026-01-07'), (7, 2, 10, 40, 3, '2026-01-07'),
-  (2, 3, 20, 0, 4, '2025-12-31');
-INSERT INTO wymiary VALUES (2, 82, 'talia', '2026-01-05'), (2, 80, 'waga', '2026-01-05'),
-  (2, 79, 'waga', '2026-02-01'), (3, 95, 'biodra', '2026-01-10');
-SQL
+fill $old
 while read -r t c; do columns[$t]=$c; done < <(root -e "SELECT TABLE_NAME, GROUP_CONCAT(CONCAT('\`', COLUMN_NAME, '\`')
         ORDER BY ORDINAL_POSITION) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '$old' GROUP BY TABLE_NAME")
-before=$(rows $old)
+before=$(old_rows $old)
 for t in "${!columns[@]}"; do
     [ "$(root $old -e "SELECT COUNT(*) FROM \`$t\`")" -gt 0 ] || fail "no rows in $t of the baseline"
 done
 migrate -d $old || fail "baseline not migrated"
-diff <(normalised $fresh) <(normalised $old) >"$tmp/diff" || { fail "migrated baseline differs from the fresh schema:"; cat "$tmp/diff"; }
-diff <(echo "$before") <(rows $old) >"$tmp/diff" || { fail "rows changed by the migrations:"; cat "$tmp/diff"; }
+diff <(structure $fresh) <(structure $old) >"$tmp/diff" || { fail "migrated baseline differs from the fresh schema:"; cat "$tmp/diff"; }
+diff <(echo "$before") <(old_rows $old) >"$tmp/diff" || { fail "rows changed by the migrations:"; cat "$tmp/diff"; }
 got=$(root -e "SELECT version, name FROM $old.schema_version ORDER BY version")
 [ "$got" = "$want" ] || fail "migrated baseline records [$got], want [$want]"
 out=$(migrate -d $old 2>&1) || fail "second migrate failed: $out"
@@ -95,8 +61,8 @@ for f in "$here"/db/migrations/[0-9][0-9][0-9][0-9]_*.sql; do
     [ -e "$f" ] || continue
     root $old <"$f" || fail "$(basename "$f") fails when run a second time"
 done
-diff <(normalised $fresh) <(normalised $old) >"$tmp/diff" || { fail "migrations run twice differ from the fresh schema:"; cat "$tmp/diff"; }
-diff <(echo "$before") <(rows $old) >"$tmp/diff" || { fail "rows changed by migrations run twice:"; cat "$tmp/diff"; }
+diff <(structure $fresh) <(structure $old) >"$tmp/diff" || { fail "migrations run twice differ from the fresh schema:"; cat "$tmp/diff"; }
+diff <(echo "$before") <(old_rows $old) >"$tmp/diff" || { fail "rows changed by migrations run twice:"; cat "$tmp/diff"; }
 
 # 4. The runner with migrations of its own.
 m=$tmp/migrations

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Backup and restore against the test database, in databases of their own:
+# a database of the current schema with rows in every table is backed up,
+# restored elsewhere and found identical, row for row; the retention count,
+# a restore into a database with tables, and damaged dumps.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/tests/support/schema.sh"
+tag=$$
+src=backup_src_$tag dst=backup_dst_$tag other=backup_other_$tag
+tmp=$(mktemp -d)
+cleanup() {
+    for d in $src $dst $other; do root -e "DROP DATABASE IF EXISTS $d"; done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+"$here/scripts/migrate.sh" -d $src "${client[@]}" 2>/dev/null || fail "source database not created"
+fill $src
+
+# Three older dumps of the source and one of another database: with KEEP 2
+# the newest old one stays beside the new dump, the other database's too.
+for d in 01 02 03; do echo old | gzip >"$tmp/$src-2020-01-${d}T000000Z.sql.gz"; done
+echo old | gzip >"$tmp/$other-2020-01-01T000000Z.sql.gz"
+dump=$("$here/scripts/backup.sh" -d $src -o "$tmp" -k 2 "${client[@]}" 2>"$tmp/log") || { fail "backup: $(cat "$tmp/log")"; }
+[[ $(basename "$dump") =~ ^$src-[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{6}Z\.sql\.gz$ ]] || fail "dump named $dump"
+left=$(cd "$tmp" && ls -1 *.sql.gz | sort | tr '\n' ' ')
+[ "$left" = "$other-2020-01-01T000000Z.sql.gz $src-2020-01-03T000000Z.sql.gz $(basename "$dump") " ] ||
+    fail "retention left: $left"
+[ "$(stat -c %a "$dump")" = 600 ] || fail "dump mode $(stat -c %a "$dump"), want 600"
+
+"$here/scripts/restore.sh" "$dump" -d $dst "${client[@]}" 2>"$tmp/log" || fail "restore: $(cat "$tmp/log")"
+grep -q "every table's count matches" "$tmp/log" || fail "restore did not report the counts: $(cat "$tmp/log")"
+diff <(structure $src) <(structure $dst) >"$tmp/diff" || { fail "restored structure differs:"; cat "$tmp/diff"; }
+diff <(rows $src) <(rows $dst) >"$tmp/diff" || { fail "restored rows differ:"; cat "$tmp/diff"; }
+for t in $(base_tables $dst | grep -vx schema_version); do
+    [ "$(root $dst -e "SELECT COUNT(*) FROM \`$t\`")" -gt 0 ] || fail "table $t was backed up empty"
+done
+
+# Refusals: nothing changes in the target database.
+before=$(rows $dst)
+gzip -dc "$dump" | head -n -1 | gzip >"$tmp/short.sql.gz"
+head -c 300 "$dump" >"$tmp/cut.sql.gz"
+while IFS='|' read -r file target words; do
+    out=$("$here/scripts/restore.sh" "$file" -d "$target" "${client[@]}" 2>&1) && fail "restore of $file into $target succeeded"
+    grep -q "$words" <<<"$out" || fail "restore of $file into $target: \"$words\" not in: $out"
+done <<CASES
+$dump|$dst|already has
+$tmp/short.sql.gz|$other|cut short
+$tmp/cut.sql.gz|$other|not a whole gzip file
+$tmp/missing.sql.gz|$other|cannot read
+CASES
+[ "$(rows $dst)" = "$before" ] || fail "a refused restore changed $dst"
+[ -z "$(root -e "SHOW DATABASES LIKE '$other'")" ] || fail "a refused restore created $other"
+
+[ $failures = 0 ] && echo "backup: ok ($(base_tables $src | wc -l) tables, $(gzip -dc "$dump" | grep -c '^INSERT') rows)"
+[ $failures = 0 ]
