@@ -39,8 +39,12 @@ if [ ! -d node_modules/chart.js ] || [ ! -d node_modules/playwright-core ] || \
    [ package-lock.json -nt node_modules/.package-lock.json ]; then
     npm ci --no-audit --no-fund --loglevel=error >&2
 fi
+# Vendor files carry their version in the name, so browsers may keep them a
+# year (the pages name the version they use).
 mkdir -p static/vendor
-cp -f node_modules/chart.js/dist/chart.umd.min.js static/vendor/chart.umd.min.js
+chart=$(node -p "require('./node_modules/chart.js/package.json').version")
+cp -f node_modules/chart.js/dist/chart.umd.min.js "static/vendor/chart-$chart.umd.min.js"
+scripts/gzip_static.sh static
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" >&2

@@ -21,6 +21,7 @@
 
 #include "server/router.h"
 #include "server/ascii.h"
+#include "server/static_encoding.h"
 
 namespace http {
 namespace {
@@ -187,6 +188,9 @@ void serve(Response& w, const Request& r, const Root& root, std::string_view res
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return notFound(w);
 
     w.headers.emplace_back("Last-Modified", httpDate(st.st_mtime));
+    w.headers.emplace_back("Cache-Control", cacheControlFor(clean));
+    const bool textual = compressible(clean);
+    if (textual) w.headers.emplace_back("Vary", "Accept-Encoding");
     if (r.method == "GET" || r.method == "HEAD") {
         if (auto since = r.header("If-Modified-Since")) {
             long long t = parseHttpDate(*since);
@@ -202,6 +206,17 @@ void serve(Response& w, const Request& r, const Root& root, std::string_view res
     w.status = 200;
     w.contentType = contentTypeFor(clean);
     w.body.clear();
+    // The precompressed copy, when the client takes gzip and the copy is not
+    // older than the file (a file edited since setup goes out as it is).
+    if (auto enc = textual ? r.header("Accept-Encoding") : std::nullopt; enc && acceptsGzip(*enc)) {
+        Fd gz{openBelow(root, clean + ".gz")};
+        struct stat gst{};
+        if (gz.fd >= 0 && ::fstat(gz.fd, &gst) == 0 && S_ISREG(gst.st_mode) && gst.st_mtime >= st.st_mtime) {
+            w.headers.emplace_back("Content-Encoding", "gzip");
+            readInto(gz.fd, static_cast<std::size_t>(gst.st_size), w.body);
+            return;
+        }
+    }
     readInto(fd.fd, static_cast<std::size_t>(st.st_size), w.body);
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "server/router.h"
+#include "server/static_encoding.h"
 
 namespace http {
 namespace {
@@ -191,6 +192,75 @@ TEST_F(StaticFiles, IfModifiedSince) {
             EXPECT_EQ(header(r, "Last-Modified"), "Mon, 02 Jan 2006 15:04:05 GMT");
         }
     }
+}
+
+TEST(StaticEncoding, AcceptsGzip) {
+    const std::pair<const char*, bool> cases[] = {
+        {"gzip", true},
+        {"gzip, deflate, br, zstd", true},
+        {"br;q=1.0, GZip;q=0.5", true},
+        {"x-gzip", true},
+        {"gzip;q=0", false},
+        {"gzip ; q=0.000", false},
+        {"gzip;q=0.001", true},
+        {"*", true},
+        {"*;q=0", false},
+        {"*, gzip;q=0", false},  // named beats the star
+        {"identity", false},
+        {"br", false},
+        {"gzipper", false},
+        {"", false},
+    };
+    for (const auto& [header, want] : cases) EXPECT_EQ(acceptsGzip(header), want) << header;
+}
+
+TEST(StaticEncoding, CacheLifetimes) {
+    EXPECT_STREQ(cacheControlFor("/vendor/chart-4.6.3.umd.min.js"), "public, max-age=31536000, immutable");
+    EXPECT_STREQ(cacheControlFor("/vendor/chart.umd.min.js"), "public, max-age=3600");  // no version in the name
+    EXPECT_STREQ(cacheControlFor("/sztanga.css"), "public, max-age=3600");
+    EXPECT_STREQ(cacheControlFor("/moje-1.js"), "public, max-age=3600");  // versioned only under vendor/
+}
+
+// The ".gz" beside a file goes out for clients that take gzip, with the
+// file's type; others, and a copy older than the file, get the file itself.
+TEST_F(StaticFiles, PrecompressedCopy) {
+    put(root / "a.css.gz", "GZ-BYTES");
+    put(root / "b.png", "PNG");
+    put(root / "b.png.gz", "GZ");
+    struct timespec old[2] = {{1136214245, 0}, {1136214245, 0}};
+    struct timespec later[2] = {{1136214300, 0}, {1136214300, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root / "a.css").c_str(), old, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root / "a.css.gz").c_str(), later, 0), 0);
+
+    Response z = get("/static/a.css", {{"Accept-Encoding", "gzip, deflate"}});
+    EXPECT_EQ(z.status, 200);
+    EXPECT_EQ(z.body, "GZ-BYTES");
+    EXPECT_EQ(header(z, "Content-Encoding"), "gzip");
+    EXPECT_EQ(z.contentType, "text/css; charset=utf-8");
+    EXPECT_EQ(header(z, "Vary"), "Accept-Encoding");
+    EXPECT_EQ(header(z, "Cache-Control"), "public, max-age=3600");
+
+    for (const char* enc : {"", "identity", "gzip;q=0"}) {
+        Response p = get("/static/a.css", {{"Accept-Encoding", enc}});
+        EXPECT_EQ(p.body, "body{}") << enc;
+        EXPECT_EQ(header(p, "Content-Encoding"), "") << enc;
+        EXPECT_EQ(header(p, "Vary"), "Accept-Encoding") << enc;
+    }
+    // Not a text type: no lookup, no Vary.
+    Response png = get("/static/b.png", {{"Accept-Encoding", "gzip"}});
+    EXPECT_EQ(png.body, "PNG");
+    EXPECT_EQ(header(png, "Vary"), "");
+
+    // The file edited after the copy was made: the copy is stale.
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root / "a.css.gz").c_str(), old, 0), 0);
+    struct timespec newer[2] = {{1136214400, 0}, {1136214400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root / "a.css").c_str(), newer, 0), 0);
+    EXPECT_EQ(get("/static/a.css", {{"Accept-Encoding", "gzip"}}).body, "body{}");
+
+    // A 304 carries the lifetime too.
+    Response n = get("/static/a.css", {{"If-Modified-Since", "Mon, 02 Jan 2006 15:10:00 GMT"}});
+    EXPECT_EQ(n.status, 304);
+    EXPECT_EQ(header(n, "Cache-Control"), "public, max-age=3600");
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ export function whyNot() {
   if (!process.env.SZTANGA_DB_USER) return 'no test database (SZTANGA_DB_* not set)';
   if (!existsSync(path.join(buildDir, 'sztanga'))) return `no server binary in ${buildDir}`;
   if (!chromiumPath()) return 'no chromium (set CHROMIUM_PATH)';
-  if (!existsSync(path.join(repo, 'static/vendor/chart.umd.min.js'))) {
-    return 'static/vendor/chart.umd.min.js missing (run scripts/setup.sh)';
+  if (!existsSync(path.join(repo, 'static/vendor/chart-4.6.3.umd.min.js'))) {
+    return 'static/vendor/chart-4.6.3.umd.min.js missing (run scripts/setup.sh)';
   }
   return '';
 }
