@@ -102,6 +102,7 @@ TEST_F(ZasiewTest, EveryPictureIsAServedSvgOfItsExerciseAndEveryFileIsUsed) {
     }
     EXPECT_GE(uzyte.size(), 30u);
     for (const auto& f : std::filesystem::directory_iterator("static/cwiczenia")) {
+        if (f.path().extension() == ".gz") continue;  // the setup's compressed copies
         EXPECT_TRUE(uzyte.count("/static/cwiczenia/" + f.path().filename().string())) << f.path() << " is unused";
     }
 }
