@@ -4,12 +4,21 @@
 
 #include "catalogue/wlasne_cwiczenia.h"
 #include "db/baza.h"
+#include "pages/odmowa.h"
 #include "server/handlers.h"
 #include "server/sesje.h"
 
 namespace sztanga {
 
 namespace {
+
+// The names the user sees: the shared catalogue and the user's own.
+constexpr const char* kTaSamaNazwa =
+    "SELECT COUNT(*) FROM baza.cwiczenie WHERE nazwa=? and (uzytkownik=? or uzytkownik=1)";
+
+constexpr const char* kNazwaZajeta =
+    "Nie dodano ćwiczenia — masz już ćwiczenie o tej nazwie (własne albo wspólne). Wielkość liter i spacje na końcu "
+    "nie odróżniają nazw; wybierz inną nazwę.";
 
 // The insert's result for the console: "{rows affected, new id}".
 std::string opisWyniku(const db::Result& r) {
@@ -18,9 +27,10 @@ std::string opisWyniku(const db::Result& r) {
 
 }  // namespace
 
-// "/dodajcwiczenie/": a POST adds an exercise owned by the user; every request
-// then shows the user's own exercises.  A refused insert does not end the
-// request: the console carries the refusal and the page follows.
+// "/dodajcwiczenie/": a POST adds an exercise owned by the user unless the user
+// already sees one of that name; every request then shows the user's own
+// exercises.  A refused insert does not end the request: the console carries
+// the refusal and the page follows.
 void dodaj_cwiczenieHandler(App& app, http::Response& w, http::Request& r) {
     db::Baza b(app.db);
     if (brakDostepu(app, w, r)) return;
@@ -32,12 +42,23 @@ void dodaj_cwiczenieHandler(App& app, http::Response& w, http::Request& r) {
         const std::string rodzaj = r.formValue("Rodzaj");
         const std::string opis = r.formValue("Opis");
         const std::string zdjecie = r.formValue("Zdjecie");
+        std::int64_t juzJest = 0;
+        {
+            db::Result licz = b.query(kTaSamaNazwa, {db::text(nazwa), db::text(id)});
+            if (licz.next()) juzJest = licz.int64(0);
+        }
         db::Error blad;
-        wstawienie = b.tryQuery(
-            "INSERT INTO  baza.cwiczenie ( opis, rodzaj, nazwa, zdjecie, uzytkownik)  VALUES ( ?,?,?,?,? )",
-            {db::text(opis), db::text(rodzaj), db::text(nazwa), db::text(zdjecie), db::text(id)}, blad);
+        if (juzJest != 0) {
+            blad.text = kNazwaZajeta;
+        } else {
+            wstawienie = b.tryQuery(
+                "INSERT INTO  baza.cwiczenie ( opis, rodzaj, nazwa, zdjecie, uzytkownik)  VALUES ( ?,?,?,?,? )",
+                {db::text(opis), db::text(rodzaj), db::text(nazwa), db::text(zdjecie), db::text(id)}, blad);
+        }
         app.console.line(blad ? std::string("<nil>") : opisWyniku(wstawienie));
         app.console.line(blad ? blad.text : std::string("<nil>"));
+        // The unique key of (owner, name) refuses a simultaneous add of the name.
+        if (juzJest != 0 || blad.code == db::ER_DUP_ENTRY) odmowa(w, kNazwaZajeta);
     }
 
     db::Result lista;

@@ -1,5 +1,9 @@
 // Adding an own exercise "/dodajcwiczenie/" and the own-exercise page.
+#include <latch>
+#include <thread>
+
 #include "catalogue/katalog_fixture.h"
+#include "pages/odmowa.h"
 
 namespace sztanga::test {
 namespace {
@@ -28,9 +32,9 @@ TEST_F(DodajTest, PostInsertsTheRowAsSentAndListsItInTheSameRequest) {
           {"Zdjecie", "https://example.com/w.png"}},
          {{"Wykroki bułgarskie", "Tylna stopa na ławce.\nDwa zdania.", "nogi", "https://example.com/w.png"}}},
         {"no field at all", {}, {{"", "", "", ""}}},
-        {"a name the user already owns", {{"Nazwa", "Stare"}, {"Rodzaj", "plecy"}}, {{"Stare", "", "plecy", ""}}},
-        {"the name of a shared exercise", {{"Nazwa", "Przysiad"}, {"Rodzaj", "brzuch"}}, {{"Przysiad", "", "brzuch", ""}}},
         {"another user's name", {{"Nazwa", "Jej"}, {"Opis", "też moje"}}, {{"Jej", "też moje", "", ""}}},
+        {"a name that only contains a shared one", {{"Nazwa", "Przysiad bułgarski"}},
+         {{"Przysiad bułgarski", "", "", ""}}},
         {"kind outside the list, free text", {{"Nazwa", "Farmer"}, {"Rodzaj", "całe ciało"}},
          {{"Farmer", "", "całe ciało", ""}}},
     };
@@ -53,10 +57,87 @@ TEST_F(DodajTest, PostInsertsTheRowAsSentAndListsItInTheSameRequest) {
         EXPECT_EQ(wlasne(r.body), nazwyWlasne(ala));
         EXPECT_FALSE(bezWlasnych(r.body));
     }
-    // The user's list holds every own row, an empty name and a repeated one included,
-    // and nothing of anybody else.
-    EXPECT_EQ(posortowane(wlasne(get("/dodajcwiczenie/").body)), (Lines{"", "Farmer", "Jej", "Przysiad", "Stare", "Stare", "Wykroki bułgarskie"}));
+    // The user's list holds every own row, an empty name included, and
+    // nothing of anybody else.
+    EXPECT_EQ(posortowane(wlasne(get("/dodajcwiczenie/").body)),
+              (Lines{"", "Farmer", "Jej", "Przysiad bułgarski", "Stare", "Wykroki bułgarskie"}));
     EXPECT_EQ(wlasne(t->call("GET", "/dodajcwiczenie/", {}, t->sessionFor(ola)).body), Lines{"Jej"});
+}
+
+const std::string kNazwaZajeta =
+    "Nie dodano ćwiczenia — masz już ćwiczenie o tej nazwie (własne albo wspólne). Wielkość liter i spacje na końcu "
+    "nie odróżniają nazw; wybierz inną nazwę.";
+
+// The refusal message page, as the handler writes it before the own-exercise page.
+std::string odmowaNazwy() {
+    http::Response w;
+    odmowa(w, kNazwaZajeta);
+    return w.body;
+}
+
+// A name equal under the database's comparison to one the user sees (own or
+// shared) is refused: nothing stored, the refusal on the console and the page.
+TEST_F(DodajTest, ANameTheUserAlreadySeesIsRefused) {
+    struct Przypadek {
+        const char* opis;
+        std::string nazwa;
+        std::int64_t user;
+    };
+    const std::vector<Przypadek> przypadki{
+        {"own name", "Stare", ala},
+        {"own name in other letter case with trailing blanks", "STARE  ", ala},
+        {"shared name", "Przysiad", ala},
+        {"shared name as a look-alike", "przysiad ", ala},
+        {"shared name, another user", "PRZYSIAD", ola},
+        {"her own name", "jej", ola},
+    };
+    for (const auto& c : przypadki) {
+        SCOPED_TRACE(c.opis);
+        const Rows przed = katalog();
+        Reply r = post("/dodajcwiczenie/", {{"Nazwa", c.nazwa}, {"Rodzaj", "nogi"}, {"Opis", "drugi"}},
+                       t->sessionFor(c.user));
+        ASSERT_FALSE(r.abandoned) << r.error;
+        EXPECT_EQ(r.lines, (Lines{"<nil>", kNazwaZajeta}));
+        EXPECT_EQ(katalog(), przed);
+        EXPECT_TRUE(r.body.starts_with(odmowaNazwy()));
+        EXPECT_TRUE(jestStronaWlasnych(r.body));
+        EXPECT_EQ(wlasne(r.body), nazwyWlasne(c.user));
+    }
+    // Another user's name is no obstacle, and the owner of the shared
+    // catalogue is refused a name it holds already.
+    EXPECT_EQ(post("/dodajcwiczenie/", {{"Nazwa", "JEJ"}}).lines[1], "<nil>");
+    Reply r = post("/dodajcwiczenie/", {{"Nazwa", "Przysiad"}}, t->sessionFor(admin));
+    EXPECT_EQ(r.lines, (Lines{"<nil>", kNazwaZajeta}));
+    EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM baza.cwiczenie WHERE nazwa='Przysiad'"), "1");
+}
+
+// Simultaneous adds of one name by one owner store one row: the unique key
+// refuses the others, which get the same refusal as a name found first.
+TEST_F(DodajTest, SimultaneousAddsOfOneNameStoreOneRow) {
+    const int n = 16;
+    std::vector<Reply> replies(n);
+    std::latch start(n);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            replies[i] = post("/dodajcwiczenie/", {{"Nazwa", i % 2 ? "Naraz" : "NARAZ "}});
+        });
+    }
+    for (auto& th : threads) th.join();
+    int added = 0, refused = 0;
+    for (const auto& r : replies) {
+        ASSERT_FALSE(r.abandoned) << r.error;
+        EXPECT_TRUE(jestStronaWlasnych(r.body));
+        ++(r.body.starts_with(odmowaNazwy()) ? refused : added);
+    }
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(refused, n - 1);
+    EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM baza.cwiczenie WHERE nazwa='naraz' AND uzytkownik=?", {db::integer(ala)}),
+              "1");
+    // The schema itself refuses a second row of the name for that owner.
+    EXPECT_THROW(t->addExercise("Naraz", ala), Abandoned);
+    EXPECT_NO_THROW(t->addExercise("Naraz", ola));
 }
 
 TEST_F(DodajTest, OtherMethodsOnlyShowTheListAndPrintNothing) {

@@ -9,13 +9,17 @@
 
 namespace sztanga {
 
-// "/cwiczenie/": every catalogue row of the requested name, whoever owns it.
+// "/cwiczenie/": every catalogue row of the requested name that the user sees,
+// shared (owner 1) or the user's own; other users' exercises stay private.
 void opisCwiczenia(App& app, http::Response& w, http::Request& r) {
     if (brakDostepu(app, w, r)) return;
+    const std::string id = getCookie(app, w, r);
     const std::string nazwa = r.formValue("Nazwa");
 
     db::Baza b(app.db);
-    db::Result wiersze = b.query("SELECT opis, rodzaj, zdjecie FROM baza.cwiczenie where nazwa=?", {db::text(nazwa)});
+    db::Result wiersze =
+        b.query("SELECT opis, rodzaj, zdjecie FROM baza.cwiczenie where nazwa=? and (uzytkownik=? or uzytkownik=1)",
+                {db::text(nazwa), db::text(id)});
     std::vector<Cwiczenie> lista;
     while (wiersze.next()) {
         Cwiczenie c;

@@ -1,6 +1,7 @@
 // Deleting own exercises "/usuncwiczenie/": only the user's own rows of the
 // name go, silently; a refusal by the database abandons the request.
 #include "catalogue/katalog_fixture.h"
+#include "catalogue/stary_duplikat.h"
 
 namespace sztanga::test {
 namespace {
@@ -14,7 +15,7 @@ protected:
         t->addExercise("Brzuszki", 1, "brzuch");
         mojPrzysiad1 = t->addExercise("Przysiad", ala, "nogi");
         t->addExercise("Wiosłowanie", ala, "plecy");
-        t->addExercise("Przysiad", ala, "nogi");
+        staryDuplikat(*t, "Przysiad", ala, "nogi");  // stored before names were one per owner
         jejPrzysiad = t->addExercise("Przysiad", ola, "nogi");
         t->addExercise("Jej", ola, "barki");
     }
@@ -61,7 +62,7 @@ TEST_F(UsunTest, EmptyOrMissingNameDeletesTheOwnRowsWithAnEmptyName) {
     for (const http::Pairs& form : {http::Pairs{{"NazwaUsun", ""}}, http::Pairs{}, http::Pairs{{"Nazwa", "Przysiad"}}}) {
         SCOPED_TRACE(form.empty() ? "no field" : form[0].first);
         t->addExercise("", ala, "nogi");
-        t->addExercise("", ala, "plecy");
+        staryDuplikat(*t, "", ala, "plecy");
         Reply r = post("/usuncwiczenie/", form);
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_EQ(wlasne(r.body), nazwyWlasne(ala));

@@ -110,9 +110,10 @@ TEST_F(ZasiewTest, EveryPictureIsAServedSvgOfItsExerciseAndEveryFileIsUsed) {
 TEST_F(ZasiewTest, SeedingAgainAddsNoDuplicatesAndKeepsWhatUsersStored) {
     zasiej();
     const auto pierwszy = wspolne();
-    // Users change the catalogue: an own exercise of a shared name, a new shared
-    // one, an edited and a deleted shared one.
-    post("/dodajcwiczenie/", {{"Nazwa", "Przysiad ze sztangą"}, {"Rodzaj", "nogi"}, {"Opis", "Mój."}});
+    // Users change the catalogue: an own exercise of a shared name (stored
+    // before the own-exercise page refused such names), a new shared one, an
+    // edited and a deleted shared one.
+    t->addExercise("Przysiad ze sztangą", ala, "nogi", "Mój.");
     const std::string adminCookie = t->sessionFor(admin);
     t->call("POST", "/dodajcwiczenie/", {{"Nazwa", "Nowe wspólne"}, {"Rodzaj", "brzuch"}}, adminCookie);
     sql("UPDATE baza.cwiczenie SET opis='Poprawiony opis.' WHERE nazwa='Deska' AND uzytkownik=1");

@@ -20,7 +20,9 @@ CREATE TABLE IF NOT EXISTS zmiany (
     KEY uzytkownik (id_uzytkownik)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
--- The catalogue: rows of owner 1 are shared with everybody.
+-- The catalogue: rows of owner 1 are shared with everybody.  One owner holds
+-- one row of a name (compared by the collation); duplikat is 0 except in the
+-- later duplicates of rows stored before that rule, which keep their own id.
 CREATE TABLE IF NOT EXISTS cwiczenie (
     id_cwiczenie BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
     nazwa VARCHAR(255) NOT NULL,
@@ -28,6 +30,8 @@ CREATE TABLE IF NOT EXISTS cwiczenie (
     rodzaj VARCHAR(255) NOT NULL,
     zdjecie VARCHAR(2048) NOT NULL,
     uzytkownik BIGINT NOT NULL,
+    duplikat BIGINT NOT NULL DEFAULT 0,
+    UNIQUE KEY nazwa_wlasciciela (uzytkownik, nazwa, duplikat),
     KEY nazwa (nazwa),
     KEY uzytkownik (uzytkownik, rodzaj)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

@@ -19,12 +19,14 @@ constexpr const char* kNazwyPlanu =
     "N.id_cwiczenie";
 
 // Every pair of the user's recorded workout and the user's plan row of one
-// catalogue exercise, for every catalogue row of the name (compared by the
-// database's equality of text, like every other lookup by name).
+// catalogue exercise, for every catalogue row of the name that the user sees
+// (shared or own; compared by the database's equality of text, like every
+// other lookup by name).
 constexpr const char* kWyniki =
     "SELECT R.ciezar, N.ciezar, R.data_t FROM baza.cwiczenie AS C, baza.trening_rzeczywisty AS R, "
     "baza.trening_cel AS N WHERE C.nazwa = ? AND R.id_cwiczenia = C.id_cwiczenie "
-    "AND R.id_uzytkownik = ? AND N.id_cwiczenie = C.id_cwiczenie AND N.id_uzytkownik = ?";
+    "AND R.id_uzytkownik = ? AND N.id_cwiczenie = C.id_cwiczenie AND N.id_uzytkownik = ? "
+    "AND (C.uzytkownik = ? OR C.uzytkownik = 1)";
 
 }  // namespace
 
@@ -45,7 +47,7 @@ void wynikiHandler(App& app, http::Response& w, http::Request& r) {
         app.console.line(std::to_string(grupa.NumerCwiczenia));
         app.console.line("gegeg");
 
-        db::Result wyniki = b.query(kWyniki, {db::text(grupa.Nazwa), db::text(id), db::text(id)});
+        db::Result wyniki = b.query(kWyniki, {db::text(grupa.Nazwa), db::text(id), db::text(id), db::text(id)});
         while (wyniki.next()) {
             app.console.line("ciezar_cel");
             app.console.line("ciezar_cel");

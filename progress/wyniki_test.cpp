@@ -131,9 +131,10 @@ TEST_F(Wyniki, PlanRowsSharingANameEachHoldBothExercises) {
 }
 
 // Names are compared by the database's equality, as everywhere else: under
-// the case-insensitive collation "przysiad" is the same name as "Przysiad".
+// the case-insensitive collation "przysiad" is the same name as "Przysiad"
+// (a shared exercise and the user's own, both of which the user sees).
 TEST_F(Wyniki, NamesCompareByTheDatabasesEquality) {
-    const std::int64_t duzy = t.addExercise("Przysiad", ala);
+    const std::int64_t duzy = t.addExercise("Przysiad", 1);
     const std::int64_t maly = t.addExercise("przysiad", ala);
     plan(ala, duzy, 100);
     plan(ala, maly, 30);

@@ -17,8 +17,10 @@ constexpr const char* kUstawienia =
     "rodzaj_treningu=? where  id_uzytkownik=?";
 constexpr const char* kDuplikaty =
     "SELECT COUNT(*) FROM baza.trening_cel as a, baza.cwiczenie as b WHERE a.id_cwiczenie=b.id_cwiczenie and "
-    "b.nazwa=? and a.id_uzytkownik=?";
-constexpr const char* kIdentyfikatory = "SELECT id_cwiczenie FROM baza.cwiczenie WHERE nazwa=?";
+    "b.nazwa=? and a.id_uzytkownik=? and (b.uzytkownik=? or b.uzytkownik=1)";
+// Only the rows the user sees: the shared catalogue and the user's own.
+constexpr const char* kIdentyfikatory =
+    "SELECT id_cwiczenie FROM baza.cwiczenie WHERE nazwa=? and (uzytkownik=? or uzytkownik=1)";
 constexpr const char* kDodajDoPlanu =
     "INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar,serie) VALUES (?, ?, ?, ?, ? )";
 constexpr const char* kRodzaj = "select rodzaj_treningu from baza.zmiany where id_uzytkownik=? ";
@@ -78,7 +80,7 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
             out.line(nazwa);
             std::int64_t ile = 0;
             {
-                db::Result licz = b.query(kDuplikaty, {db::text(nazwa), db::text(id)});
+                db::Result licz = b.query(kDuplikaty, {db::text(nazwa), db::text(id), db::text(id)});
                 if (licz.next()) ile = licz.int64(0);
                 out.line(std::to_string(ile));
                 out.line(opisWyniku(licz));
@@ -88,7 +90,7 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
                 out.line("to ćwiczenie już dodałeś");
             } else {
                 out.line("jeszcze nie");
-                db::Result ids = b.query(kIdentyfikatory, {db::text(nazwa)});
+                db::Result ids = b.query(kIdentyfikatory, {db::text(nazwa), db::text(id)});
                 while (ids.next()) {
                     const std::int64_t idCwiczenia = ids.int64(0);
                     out.line("jjjjj");

@@ -13,14 +13,14 @@ constexpr const char* kCele =
     "WHERE P.id_cwiczenie = N.id_cwiczenie and N.id_uzytkownik=?";
 constexpr const char* kLiczbaTreningow =
     "SELECT COUNT(*) FROM baza.trening_rzeczywisty AS a, baza.cwiczenie AS b WHERE a.id_cwiczenia=b.id_cwiczenie "
-    "AND b.nazwa=? AND a.id_uzytkownik=?";
+    "AND b.nazwa=? AND a.id_uzytkownik=? AND (b.uzytkownik=? OR b.uzytkownik=1)";
 // One statement per change: it adds the steps to the stored values and marks
 // the count, and a row already marked at this count (or a later one) is left
 // alone, so simultaneous visits raise it once.
 constexpr const char* kWzrost =
     "UPDATE baza.trening_cel AS a, baza.cwiczenie AS b SET a.ciezar=a.ciezar+?, a.powtorzenia=a.powtorzenia+?, "
     "a.ostatni_wzrost=? WHERE a.id_uzytkownik=? AND b.nazwa=? AND a.id_cwiczenie=b.id_cwiczenie "
-    "AND a.ostatni_wzrost<?";
+    "AND (b.uzytkownik=? OR b.uzytkownik=1) AND a.ostatni_wzrost<?";
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void progresja(db::Baza& b, Console& out, const std::string& idUzytkownika) {
             (void)cele.int64(2);  // update adds to the stored values instead
             const std::int64_t ostatniWzrost = cele.int64(3);
 
-            db::Result licz = b.query(kLiczbaTreningow, {db::text(nazwa), db::text(idUzytkownika)});
+            db::Result licz = b.query(kLiczbaTreningow, {db::text(nazwa), db::text(idUzytkownika), db::text(idUzytkownika)});
             std::int64_t liczba = 0;
             if (licz.next()) liczba = licz.int64(0);
             out.line("co_ile_powtorzenie");
@@ -60,7 +60,8 @@ void progresja(db::Baza& b, Console& out, const std::string& idUzytkownika) {
             if ((!ciezar && !powtorzenia) || ostatniWzrost >= liczba) continue;
             db::Result wynik = b.query(kWzrost, {db::integer(ciezar ? ciezarDodaj : 0),
                                                  db::integer(powtorzenia ? powtorzenieDodaj : 0), db::integer(liczba),
-                                                 db::text(idUzytkownika), db::text(nazwa), db::integer(liczba)});
+                                                 db::text(idUzytkownika), db::text(nazwa), db::text(idUzytkownika),
+                                                 db::integer(liczba)});
             // A row already raised at this count (another visit got there first) is no change.
             if (wynik.affectedRows() == 0) continue;
             out.line("{" + std::to_string(wynik.affectedRows()) + " " + std::to_string(wynik.insertId()) + "}");

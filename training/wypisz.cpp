@@ -18,8 +18,10 @@ namespace {
 constexpr const char* kUsunUstawienia = "delete from baza.zmiany where id_uzytkownik=?";
 constexpr const char* kDzisiaj =
     "SELECT COUNT(*) FROM baza.trening_rzeczywisty as a, baza.cwiczenie as b WHERE a.id_cwiczenia=b.id_cwiczenie and  "
-    "b.nazwa=? and a.id_uzytkownik=?  and a.data_t=?";
-constexpr const char* kIdentyfikatory = "SELECT id_cwiczenie FROM baza.cwiczenie WHERE nazwa=?";
+    "b.nazwa=? and a.id_uzytkownik=?  and a.data_t=? and (b.uzytkownik=? or b.uzytkownik=1)";
+// Only the rows the user sees: the shared catalogue and the user's own.
+constexpr const char* kIdentyfikatory =
+    "SELECT id_cwiczenie FROM baza.cwiczenie WHERE nazwa=? and (uzytkownik=? or uzytkownik=1)";
 constexpr const char* kUsunZPlanu = "DELETE FROM baza.trening_cel where id_cwiczenie=? and id_uzytkownik=?";
 constexpr const char* kUsunHistorie = "DELETE FROM baza.trening_rzeczywisty where id_cwiczenia=? and id_uzytkownik=?";
 constexpr const char* kZapiszTrening =
@@ -47,11 +49,11 @@ void dzialanie(App& app, db::Baza& b, http::Response& w, http::Request& r, const
 
     std::int64_t dzisiaj = 0;
     {
-        db::Result licz = b.query(kDzisiaj, {db::text(nazwa), db::text(id), db::text(dzis)});
+        db::Result licz = b.query(kDzisiaj, {db::text(nazwa), db::text(id), db::text(dzis), db::text(id)});
         if (licz.next()) dzisiaj = licz.int64(0);
     }
 
-    db::Result ids = b.query(kIdentyfikatory, {db::text(nazwa)});
+    db::Result ids = b.query(kIdentyfikatory, {db::text(nazwa), db::text(id)});
     while (ids.next()) {
         const std::int64_t idCwiczenia = ids.int64(0);
         if (akcja == "usun") {
