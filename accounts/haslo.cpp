@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-#include "server/abandon.h"
+#include "base/abandon.h"
 
 namespace sztanga {
 
@@ -22,7 +22,7 @@ bool naszSchemat(const std::string& hash) {
 std::string hashHasla(std::string_view haslo) {
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(out, haslo.data(), haslo.size(), kOps, kMem, crypto_pwhash_ALG_ARGON2ID13) != 0) {
-        throw Abandoned("password hashing failed (out of memory)");
+        throw base::Abandoned("password hashing failed (out of memory)");
     }
     return out;
 }

@@ -26,7 +26,7 @@ private:
     Semaphore& s_;
 };
 
-// A fresh hash with a new random salt.  Throws sztanga::Abandoned when
+// A fresh hash with a new random salt.  Throws base::Abandoned when
 // libsodium refuses (out of memory).
 std::string hashHasla(std::string_view haslo);
 // True when `hash` is a hash of this scheme and matches the password.  Any

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "accounts/haslo.h"
+#include "base/abandon.h"
 #include "pages/records.h"
-#include "server/abandon.h"
 #include "server/handlers.h"
 #include "server/render.h"
 #include "server/sesje.h"
@@ -21,7 +21,7 @@ db::Result konta(App& app, db::Baza& b, const std::string& login) {
     db::Error err;
     db::Result res = b.tryQuery(kKonta, {db::text(login)}, err);
     app.console.line("2");
-    if (err) throw Abandoned(err.text);
+    if (err) throw base::Abandoned(err.text);
     app.console.line("2");
     return res;
 }

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "accounts/haslo.h"
+#include "base/abandon.h"
 #include "pages/records.h"
-#include "server/abandon.h"
 #include "server/handlers.h"
 #include "server/render.h"
 
@@ -74,7 +74,7 @@ void rejestracja(App& app, http::Response& w, http::Request& r) {
     if (err) {
         // Somebody registered the same login between the count and the insert:
         // the unique key refused this one, so the login is taken after all.
-        if (err.code != db::ER_DUP_ENTRY) throw Abandoned(err.text);
+        if (err.code != db::ER_DUP_ENTRY) throw base::Abandoned(err.text);
         strona(w, "rejestracja.html", kZajety);
         return;
     }

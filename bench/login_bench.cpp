@@ -33,7 +33,7 @@ namespace {
 
 using namespace sztanga;
 
-class Cisza final : public Console {
+class Cisza final : public base::Console {
 public:
     void line(std::string_view) override {}
 };

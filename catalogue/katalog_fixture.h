@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "http/http.h"
 #include "pages/records.h"
-#include "server/http.h"
 #include "server/render.h"
 #include "tests/support/harness.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "db/baza.h"
+#include "http/http.h"
 #include "server/app.h"
-#include "server/http.h"
 
 namespace sztanga {
 

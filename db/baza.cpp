@@ -412,7 +412,7 @@ Result Baza::tryQuery(std::string_view sql, std::initializer_list<Param> params,
 Result Baza::query(std::string_view sql, std::initializer_list<Param> params) {
     Error err;
     Result r = tryQuery(sql, params, err);
-    if (err) throw sztanga::Abandoned(err.text);
+    if (err) throw base::Abandoned(err.text);
     return r;
 }
 

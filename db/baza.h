@@ -7,7 +7,7 @@
 //
 // Every statement is a server-side prepared statement whose result is stored
 // in full, so a handler may run further statements while reading an earlier
-// result.  A failure throws sztanga::Abandoned with the error's text, unless
+// result.  A failure throws base::Abandoned with the error's text, unless
 // the caller uses tryQuery.  Results must be destroyed before their Baza
 // (declare the Baza first).
 //
@@ -27,8 +27,8 @@
 #include <string_view>
 #include <variant>
 
+#include "base/abandon.h"
 #include "db/slots.h"
-#include "server/abandon.h"
 
 namespace db {
 

@@ -14,7 +14,7 @@ namespace db {
 namespace {
 
 using namespace std::string_literals;
-using sztanga::Abandoned;
+using base::Abandoned;
 
 // Each case runs twice: with statements executed directly on first use, and
 // with plain prepare and execute (the way a MySQL server is served).

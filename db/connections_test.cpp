@@ -17,7 +17,7 @@
 namespace db {
 namespace {
 
-using sztanga::Abandoned;
+using base::Abandoned;
 
 // A local TCP port that refuses connections.
 unsigned closedPort() {

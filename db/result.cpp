@@ -11,7 +11,7 @@ namespace db {
 
 namespace {
 
-[[noreturn]] void fail(std::string what) { throw sztanga::Abandoned(std::move(what)); }
+[[noreturn]] void fail(std::string what) { throw base::Abandoned(std::move(what)); }
 
 std::string columnName(const Slot& s, unsigned col) {
     MYSQL_FIELD* f = s.meta ? mysql_fetch_field_direct(s.meta, col) : nullptr;

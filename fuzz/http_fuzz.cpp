@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "server/http.h"
-#include "server/router.h"
+#include "http/http.h"
+#include "http/router.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/handlers.h"
+#include "server/isnumeric.h"
 
 namespace {
 

@@ -18,8 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "server/http.h"
-#include "server/router.h"
+#include "http/http.h"
+#include "http/router.h"
+#include "http/static_files.h"
 
 namespace {
 

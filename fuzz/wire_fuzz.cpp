@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "server/framing.h"
-#include "server/http.h"
-#include "server/router.h"
+#include "http/framing.h"
+#include "http/http.h"
+#include "http/router.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <string>
 
+#include "base/console.h"
 #include "db/baza.h"
-#include "server/console.h"
 #include "tmpl/tmpl.h"
 
 namespace sztanga {
@@ -37,7 +37,7 @@ struct App {
     const Templates& szablony;
     Sesje& sesje;
     db::Connector& db;
-    Console& console;
+    base::Console& console;
     Clock now = [] { return std::chrono::system_clock::now(); };
     std::chrono::seconds sessionLifetime{7200};
     // Password hashing is memory-hard: at most one per core at once.

@@ -1,10 +1,7 @@
 #pragma once
-// One handler per page, and the route table.
-#include <string_view>
-
+// One handler per page.
+#include "http/http.h"
 #include "server/app.h"
-#include "server/http.h"
-#include "server/router.h"
 
 namespace sztanga {
 
@@ -18,13 +15,5 @@ void dodaj_cwiczenieHandler(App& app, http::Response& w, http::Request& r);  // 
 void usun_cwiczenieHandler(App& app, http::Response& w, http::Request& r);   // "/usuncwiczenie/"
 void wynikiHandler(App& app, http::Response& w, http::Request& r);           // "/wyniki/"
 void wymiary(App& app, http::Response& w, http::Request& r);                 // "/wymiary/"
-
-// True when the whole text is a decimal number (optional sign, digits with at
-// most one '.', optional exponent) within the range of a double, or one of
-// inf, infinity, nan in any case (inf and infinity optionally signed).
-bool IsNumeric(std::string_view s);
-
-// The route table, in registration order.
-http::Router makeRouter(App& app);
 
 }  // namespace sztanga

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "server/handlers.h"
+#include "server/isnumeric.h"
 
 namespace sztanga {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "server/handlers.h"
+#include "server/isnumeric.h"
 
 namespace sztanga {
 namespace {

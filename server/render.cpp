@@ -1,6 +1,6 @@
 #include "server/render.h"
 
-#include "server/abandon.h"
+#include "base/abandon.h"
 
 namespace sztanga {
 
@@ -9,7 +9,7 @@ void renderFile(http::Response& w, const std::string& file, const tmpl::Value& d
     try {
         set = tmpl::Set::parseFile(file, kUklad);
     } catch (const tmpl::LoadError& e) {
-        throw Abandoned(e.what());
+        throw base::Abandoned(e.what());
     }
     (void)set.execute(w.body, "", data);
 }

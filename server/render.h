@@ -2,7 +2,7 @@
 // Rendering pages into a response.
 #include <string>
 
-#include "server/http.h"
+#include "http/http.h"
 #include "tmpl/tmpl.h"
 
 namespace sztanga {

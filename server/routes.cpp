@@ -1,3 +1,6 @@
+#include "server/routes.h"
+
+#include "http/static_files.h"
 #include "server/handlers.h"
 
 namespace sztanga {

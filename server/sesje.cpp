@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <any>
 #include <ctime>
 
 #include "pages/records.h"
@@ -67,12 +68,13 @@ std::size_t Sesje::size() {
 }
 
 std::string getCookie(App& app, http::Response&, http::Request& r) {
-    if (r.sessionUser) return *r.sessionUser;
+    // The first answer holds for the rest of the request.
+    if (const auto* known = std::any_cast<std::string>(&r.local)) return *known;
     std::string who = "brak";
     if (auto token = r.cookie(kCookie); token && !token->empty()) {
         if (auto id = app.sesje.lookup(*token, app.now())) who = *id;
     }
-    r.sessionUser = who;
+    r.local = who;
     return who;
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "http/http.h"
 #include "server/app.h"
-#include "server/http.h"
 
 namespace sztanga {
 

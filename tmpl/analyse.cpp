@@ -1,9 +1,10 @@
 // The escaping pass: walks every template from the text context, moves the
 // context across literal text and fixes the escaper of each action.
+#include "tmpl/analyse.h"
+
 #include <string>
 
 #include "tmpl/context.h"
-#include "tmpl/parse.h"
 #include "tmpl/tmpl.h"
 
 namespace tmpl::detail {

@@ -1,5 +1,5 @@
 #pragma once
-// Parsing template text into a SetData, and the escaping pass over it.
+// Parsing template text into a SetData.
 #include <cstdint>
 #include <string_view>
 
@@ -12,9 +12,5 @@ namespace tmpl::detail {
 // whole-file template; a page definition replaces a shared one of the same
 // name.  Throws LoadError.
 void parseInto(SetData& d, std::uint8_t file, std::string_view src);
-
-// Links {{template}} calls to their targets and decides the escaper of
-// every action.  Throws LoadError.
-void finish(SetData& d);
 
 }  // namespace tmpl::detail

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "tmpl/analyse.h"
 #include "tmpl/exec.h"
 #include "tmpl/parse.h"
 #include "tmpl/set_data.h"

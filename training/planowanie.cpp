@@ -5,6 +5,7 @@
 #include "db/baza.h"
 #include "pages/records.h"
 #include "server/handlers.h"
+#include "server/isnumeric.h"
 #include "server/render.h"
 #include "server/sesje.h"
 
@@ -39,7 +40,7 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
     if (brakDostepu(app, w, r)) return;
     db::Baza b(app.db);
     const std::string id = getCookie(app, w, r);
-    Console& out = app.console;
+    base::Console& out = app.console;
 
     // The results of the settings update and of the plan inserts stay until return.
     db::Result zapisUstawien;
@@ -105,7 +106,7 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
                         out.line("to ćwiczenie już dodałeś");
                         continue;
                     }
-                    if (err) throw Abandoned(err.text);
+                    if (err) throw base::Abandoned(err.text);
                     wstawione.push_back(std::move(wstaw));
                 }
             }

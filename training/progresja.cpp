@@ -30,7 +30,7 @@ bool osiagaProg(std::int64_t liczba, std::int64_t coIle) {
     return liczba > 0 && coIle != 0 && liczba % coIle == 0;
 }
 
-void progresja(db::Baza& b, Console& out, const std::string& idUzytkownika) {
+void progresja(db::Baza& b, base::Console& out, const std::string& idUzytkownika) {
     db::Result ustawienia = b.query(kUstawienia, {db::text(idUzytkownika)});
     while (ustawienia.next()) {
         const std::int64_t ciezarDodaj = ustawienia.int64(0);

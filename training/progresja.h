@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/console.h"
 #include "db/baza.h"
-#include "server/console.h"
 
 namespace sztanga {
 
@@ -16,6 +16,6 @@ bool osiagaProg(std::int64_t liczba, std::int64_t coIle);
 // of the exercise, prints the four lines, and raises the target weight and/or
 // the target repetitions once for the count reached, printing "{rows 0}"
 // (rows changed, insert id) after a change.
-void progresja(db::Baza& b, Console& out, const std::string& idUzytkownika);
+void progresja(db::Baza& b, base::Console& out, const std::string& idUzytkownika);
 
 }  // namespace sztanga

@@ -7,6 +7,7 @@
 #include "db/baza.h"
 #include "pages/records.h"
 #include "server/handlers.h"
+#include "server/isnumeric.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "training/progresja.h"
@@ -71,7 +72,7 @@ void dzialanie(App& app, db::Baza& b, http::Response& w, http::Request& r, const
                 if (err.code == db::ER_DUP_ENTRY) {
                     juzZapisane(app, w);
                 } else if (err) {
-                    throw Abandoned(err.text);
+                    throw base::Abandoned(err.text);
                 }
             } else {
                 app.console.line("kl");

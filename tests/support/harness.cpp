@@ -9,8 +9,8 @@
 #include <ctime>
 #include <mutex>
 
-#include "server/abandon.h"
-#include "server/handlers.h"
+#include "base/abandon.h"
+#include "server/routes.h"
 
 namespace sztanga::test {
 
@@ -64,7 +64,7 @@ Rows sql(std::string_view statement, std::initializer_list<db::Param> params) {
         for (unsigned i = 0; i < r.columns(); ++i) {
             try {
                 row.push_back(r.text(i));
-            } catch (const Abandoned&) {
+            } catch (const base::Abandoned&) {
                 row.push_back("NULL");
             }
         }
@@ -114,7 +114,7 @@ Reply TestApp::call(const std::string& method, const std::string& target, const 
     Reply out;
     try {
         router.dispatch(res, req);
-    } catch (const Abandoned& e) {
+    } catch (const base::Abandoned& e) {
         out.abandoned = true;
         out.error = e.what();
     }

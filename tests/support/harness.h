@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/console.h"
 #include "db/baza.h"
+#include "http/http.h"
+#include "http/router.h"
 #include "server/app.h"
-#include "server/console.h"
-#include "server/http.h"
-#include "server/router.h"
 #include "server/sesje.h"
 
 namespace sztanga::test {
@@ -70,7 +70,7 @@ public:
     Templates templates;
     Sesje sesje;
     db::Connector connector;
-    MemoryConsole console;
+    base::MemoryConsole console;
     App app;
     http::Router router;
 };

@@ -2,9 +2,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <functional>
+#include <memory>
+#include <string_view>
 
-#include "server/router.h"
+#include "http/router.h"
 
 namespace http {
 
@@ -23,12 +25,17 @@ struct ServerOptions {
     std::string trustedProxy;
 };
 
+// Where the server reports what went wrong, one whole line at a time: a
+// handler's exception (its text), a connection that failed.  Called from the
+// connections' threads at once.
+using ErrorLog = std::function<void(std::string_view line)>;
+
 // One thread per connection, keep-alive, responses built in memory and sent
-// whole.  An abandoned request (sztanga::Abandoned) is logged to stderr as one
-// line and its connection closed.
+// whole.  A handler that throws (an abandoned request) has its text reported
+// to the error log; the connection then sends nothing further and closes.
 class Server {
 public:
-    Server(const Router& router, ServerOptions opt);
+    Server(const Router& router, ServerOptions opt, ErrorLog log);
     ~Server();
     // Opens the listening socket on all interfaces; throws std::runtime_error
     // with the error's text when the port cannot be opened.
@@ -38,13 +45,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace http
-
-namespace http {
-// ServerOptions with the deadlines and limits overridable from the environment
-// (for tests): see server/server_options.cpp.
-ServerOptions optionsFromEnv();
 }  // namespace http

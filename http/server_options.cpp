@@ -1,25 +1,21 @@
 // Limits and deadlines of the HTTP server, with overrides from the
 // environment so that tests need not wait for the real deadlines.
-#include <cerrno>
+#include "http/server_options.h"
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
-#include "server/client_address.h"
-#include "server/server.h"
+#include "base/env.h"
+#include "http/client_address.h"
 
 namespace http {
 namespace {
 
-// A positive decimal from the environment, or `fallback` when unset.
+// A positive decimal from the environment, or `fallback` when unset; no
+// deadline or cap here needs more than a day's milliseconds.
 long long fromEnv(const char* name, long long fallback) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return fallback;
-    char* end = nullptr;
-    errno = 0;
-    long long n = std::strtoll(v, &end, 10);
-    if (*end || errno || n <= 0) throw std::runtime_error(std::string(name) + " is not a positive number: " + v);
-    return n;
+    return base::envNumber(name, fallback, 1, 24LL * 3600 * 1000);
 }
 
 std::chrono::milliseconds ms(const char* name, std::chrono::milliseconds fallback) {
@@ -30,6 +26,7 @@ std::chrono::milliseconds ms(const char* name, std::chrono::milliseconds fallbac
 
 ServerOptions optionsFromEnv() {
     ServerOptions o;
+    o.port = static_cast<std::uint16_t>(base::envNumber("SZTANGA_HTTP_PORT", o.port, 1, 65535));
     o.maxConnections = static_cast<std::size_t>(fromEnv("SZTANGA_HTTP_MAX_CONNECTIONS", static_cast<long long>(o.maxConnections)));
     o.headTimeout = ms("SZTANGA_HEAD_TIMEOUT_MS", o.headTimeout);
     o.bodyTimeout = ms("SZTANGA_BODY_TIMEOUT_MS", o.bodyTimeout);

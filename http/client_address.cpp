@@ -1,9 +1,9 @@
 // The client's address, from the peer or from the trusted proxy's header.
-#include "server/client_address.h"
+#include "http/client_address.h"
 
 #include <boost/asio/ip/address.hpp>
 
-#include "server/ascii.h"
+#include "http/ascii.h"
 
 namespace http {
 namespace {

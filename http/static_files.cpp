@@ -19,9 +19,10 @@
 #include <optional>
 #include <string>
 
-#include "server/router.h"
-#include "server/ascii.h"
-#include "server/static_encoding.h"
+#include "http/static_files.h"
+
+#include "http/ascii.h"
+#include "http/static_encoding.h"
 
 namespace http {
 namespace {

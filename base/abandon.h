@@ -2,7 +2,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace sztanga {
+namespace base {
 
 // An abandoned request: thrown with the error's text anywhere below a handler.
 // The connection catches it once every result and handle has been released,
@@ -11,4 +11,4 @@ struct Abandoned : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace sztanga
+}  // namespace base

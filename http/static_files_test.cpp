@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "server/router.h"
-#include "server/static_encoding.h"
+#include "http/router.h"
+#include "http/static_encoding.h"
+#include "http/static_files.h"
 
 namespace http {
 namespace {

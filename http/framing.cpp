@@ -1,7 +1,7 @@
 // What the server checks in a request beyond Beast's parser: framing that
 // two parsers could read differently, and form text that is not UTF-8.
-#include "server/framing.h"
-#include "server/ascii.h"
+#include "http/framing.h"
+#include "http/ascii.h"
 
 #include <vector>
 

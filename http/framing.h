@@ -3,7 +3,7 @@
 #include <boost/beast/http/message.hpp>
 #include <string_view>
 
-#include "server/http.h"
+#include "http/http.h"
 
 namespace http {
 

@@ -1,4 +1,4 @@
-#include "server/console.h"
+#include "base/console.h"
 
 #include <limits.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <shared_mutex>
 
-namespace sztanga {
+namespace base {
 namespace {
 
 void writeAll(int fd, std::string_view s) {
@@ -82,4 +82,4 @@ void errorLine(std::string_view text) {
     writeAll(2, s);
 }
 
-}  // namespace sztanga
+}  // namespace base

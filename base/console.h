@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sztanga {
+namespace base {
 
 class Console {
 public:
@@ -39,4 +39,4 @@ private:
 // One whole line on standard error.
 void errorLine(std::string_view text);
 
-}  // namespace sztanga
+}  // namespace base

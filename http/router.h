@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/http.h"
+#include "http/http.h"
 
 namespace http {
 
@@ -29,8 +29,5 @@ private:
     const Route* find(std::string_view cleanPath) const;
     std::vector<Route> routes_;
 };
-
-// Serves files below `root` under the pattern's prefix ("/static/").
-Handler staticFiles(std::string root, std::string prefix);
 
 }  // namespace http

@@ -1,8 +1,8 @@
 // Request decoding: target, query and form bodies, cookies; path cleaning and
 // HTTP dates.  Written by hand to stay lenient: one bad pair never costs the
 // rest of a form.
-#include "server/http.h"
-#include "server/ascii.h"
+#include "http/http.h"
+#include "http/ascii.h"
 
 #include <algorithm>
 #include <cstdio>

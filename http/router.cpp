@@ -1,6 +1,6 @@
 // Path routing: subtree and exact patterns, longest match, and the 301s that
 // send unclean paths and slash-less subtree paths to their canonical form.
-#include "server/router.h"
+#include "http/router.h"
 
 #include <stdexcept>
 

@@ -1,5 +1,6 @@
 #pragma once
 // Requests and responses as handlers see them.
+#include <any>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,8 +30,9 @@ struct Request {
     // Cookies of the Cookie header(s), in order (RFC 6265 parsing).
     Pairs cookies;
 
-    // The session layer keeps its first answer for the rest of the request.
-    std::optional<std::string> sessionUser;
+    // The application's own per-request state (a handler's memo); this
+    // layer never reads or sets it.
+    std::any local;
 
     // First value under `name`, or the empty text.
     std::string formValue(std::string_view name) const;

@@ -1,7 +1,6 @@
 // HTTP/1.1 on Beast: a synchronous accept loop, one detached thread per
 // connection, keep-alive, whole responses built in memory.
-#include "server/server.h"
-#include "server/ascii.h"
+#include "http/server.h"
 
 #include <array>
 #include <boost/asio/ip/tcp.hpp>
@@ -15,11 +14,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "server/abandon.h"
-#include "server/client_address.h"
-#include "server/console.h"
-#include "server/deadline_stream.h"
-#include "server/framing.h"
+#include "http/ascii.h"
+#include "http/client_address.h"
+#include "http/deadline_stream.h"
+#include "http/framing.h"
 
 namespace http {
 
@@ -50,8 +48,8 @@ bool hasNoBody(int status) { return status == 304 || status == 204 || (status >=
 
 class Connection {
 public:
-    Connection(tcp::socket socket, const Router& router, const ServerOptions& opt)
-        : socket_(std::move(socket)), stream_(socket_), router_(router), opt_(opt) {
+    Connection(tcp::socket socket, const Router& router, const ServerOptions& opt, const ErrorLog& log)
+        : socket_(std::move(socket)), stream_(socket_), router_(router), opt_(opt), log_(log) {
         error_code ec;
         socket_.set_option(tcp::no_delay(true), ec);
         auto ep = socket_.remote_endpoint(ec);
@@ -115,14 +113,12 @@ private:
         Response res;
         try {
             router_.dispatch(res, req);
-        } catch (const sztanga::Abandoned& e) {
-            sztanga::errorLine(e.what());
-            return false;
         } catch (const std::exception& e) {
-            sztanga::errorLine(std::string("request failed: ") + e.what());
+            // Every result and handle of the request is released by now.
+            log_(e.what());
             return false;
         } catch (...) {
-            sztanga::errorLine("request failed");
+            log_("request failed");
             return false;
         }
         if (!send(res, msg.version(), keepAlive, head)) return false;
@@ -229,6 +225,7 @@ private:
     beast::flat_buffer buffer_;
     const Router& router_;
     const ServerOptions& opt_;
+    const ErrorLog& log_;
     std::string peer_;  // canonical address of the other end
     std::time_t dateSecond_ = -1;
     std::string date_;
@@ -239,12 +236,13 @@ private:
 struct Server::Impl {
     const Router& router;
     ServerOptions opt;
+    ErrorLog log;
     asio::io_context io;
     tcp::acceptor acceptor{io};
     Slots slots;
 
-    Impl(const Router& r, ServerOptions o)
-        : router(r), opt(o), slots(static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, o.maxConnections))) {}
+    Impl(const Router& r, ServerOptions o, ErrorLog l)
+        : router(r), opt(o), log(std::move(l)), slots(static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, o.maxConnections))) {}
 
     void open(const tcp::endpoint& ep, error_code& ec) {
         acceptor.close(ec);
@@ -258,9 +256,10 @@ struct Server::Impl {
     }
 };
 
-Server::Server(const Router& router, ServerOptions opt) : impl_(new Impl(router, opt)) {}
+Server::Server(const Router& router, ServerOptions opt, ErrorLog log)
+    : impl_(std::make_unique<Impl>(router, opt, std::move(log))) {}
 
-Server::~Server() { delete impl_; }
+Server::~Server() = default;
 
 void Server::listen() {
     error_code ec;
@@ -294,19 +293,19 @@ void Server::run() {
         backoff = std::chrono::milliseconds(0);
         try {
             std::thread([s = std::move(socket), slot = std::move(slot), &router = impl_->router,
-                         &opt = impl_->opt]() mutable {
+                         &opt = impl_->opt, &log = impl_->log]() mutable {
                 try {
-                    Connection c(std::move(s), router, opt);
+                    Connection c(std::move(s), router, opt, log);
                     c.serve();
                 } catch (const std::exception& e) {
-                    sztanga::errorLine(std::string("connection failed: ") + e.what());
+                    log(std::string("connection failed: ") + e.what());
                 } catch (...) {
-                    sztanga::errorLine("connection failed");
+                    log("connection failed");
                 }
             }).detach();
         } catch (const std::exception& e) {
             // No thread: the socket and the slot went with the lambda.
-            sztanga::errorLine(std::string("cannot start a connection thread: ") + e.what());
+            impl_->log(std::string("cannot start a connection thread: ") + e.what());
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }

@@ -1,4 +1,4 @@
-#include "server/console.h"
+#include "base/console.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include <thread>
 
-namespace sztanga {
+namespace base {
 namespace {
 
 TEST(Console, EveryPrintIsOneLine) {
@@ -75,4 +75,4 @@ TEST(Console, ConcurrentLinesStayWhole) {
 }
 
 }  // namespace
-}  // namespace sztanga
+}  // namespace base

@@ -1,8 +1,8 @@
-#include "server/static_encoding.h"
+#include "http/static_encoding.h"
 
 #include <cstddef>
 
-#include "server/ascii.h"
+#include "http/ascii.h"
 
 namespace http {
 namespace {
