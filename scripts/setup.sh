@@ -11,7 +11,7 @@ pkgs=(cmake g++ make pkg-config git ca-certificates
       libboost1.81-dev libboost-url1.81-dev libmariadb-dev libsodium-dev libfmt-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       mariadb-server mariadb-client
-      chromium wrk curl)
+      chromium wrk curl haproxy openssl)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
