@@ -136,7 +136,7 @@ TEST_F(DodajTest, SimultaneousAddsOfOneNameStoreOneRow) {
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM baza.cwiczenie WHERE nazwa='naraz' AND uzytkownik=?", {db::integer(ala)}),
               "1");
     // The schema itself refuses a second row of the name for that owner.
-    EXPECT_THROW(t->addExercise("Naraz", ala), Abandoned);
+    EXPECT_THROW(t->addExercise("Naraz", ala), base::Abandoned);
     EXPECT_NO_THROW(t->addExercise("Naraz", ola));
 }
 
