@@ -4,8 +4,8 @@
 
 #include "catalogue/wlasne_cwiczenia.h"
 #include "db/baza.h"
-#include "pages/odmowa.h"
 #include "server/handlers.h"
+#include "server/odmowa.h"
 #include "server/sesje.h"
 
 namespace sztanga {

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "catalogue/katalog_fixture.h"
-#include "pages/odmowa.h"
+#include "server/odmowa.h"
 
 namespace sztanga::test {
 namespace {
