@@ -14,24 +14,6 @@ namespace {
 
 constexpr const char* kZajety = "Ten login jest już zajęty";
 
-// A login goes to the console as one line: control characters (a newline
-// would forge a line of its own) are written as \xNN.
-std::string jednaLinia(const std::string& s) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    out.reserve(s.size());
-    for (unsigned char c : s) {
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 void strona(http::Response& w, const char* plik, const char* opis) {
     komunikat k;
     k.Opis = opis;
@@ -60,7 +42,7 @@ void rejestracja(App& app, http::Response& w, http::Request& r) {
         ile = liczba.int64(0);
         app.console.line(std::to_string(ile));
     }
-    app.console.line(jednaLinia(login));
+    app.console.line(login);  // the console writes control bytes as \xNN
 
     if (ile != 0) {
         strona(w, "rejestracja.html", kZajety);

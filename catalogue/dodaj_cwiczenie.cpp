@@ -1,11 +1,10 @@
 #include <string>
 
-#include <fmt/format.h>
-
 #include "catalogue/wlasne_cwiczenia.h"
 #include "db/baza.h"
 #include "server/handlers.h"
 #include "server/odmowa.h"
+#include "server/result_record.h"
 #include "server/sesje.h"
 
 namespace sztanga {
@@ -19,11 +18,6 @@ constexpr const char* kTaSamaNazwa =
 constexpr const char* kNazwaZajeta =
     "Nie dodano ćwiczenia — masz już ćwiczenie o tej nazwie (własne albo wspólne). Wielkość liter i spacje na końcu "
     "nie odróżniają nazw; wybierz inną nazwę.";
-
-// The insert's result for the console: "{rows affected, new id}".
-std::string opisWyniku(const db::Result& r) {
-    return fmt::format("{{{} {}}}", r.affectedRows(), r.insertId());
-}
 
 }  // namespace
 
@@ -55,7 +49,7 @@ void dodaj_cwiczenieHandler(App& app, http::Response& w, http::Request& r) {
                 "INSERT INTO  baza.cwiczenie ( opis, rodzaj, nazwa, zdjecie, uzytkownik)  VALUES ( ?,?,?,?,? )",
                 {db::text(opis), db::text(rodzaj), db::text(nazwa), db::text(zdjecie), db::text(id)}, blad);
         }
-        app.console.line(blad ? std::string("<nil>") : opisWyniku(wstawienie));
+        app.console.line(blad ? std::string("<nil>") : resultRecord(wstawienie));
         app.console.line(blad ? blad.text : std::string("<nil>"));
         // The unique key of (owner, name) refuses a simultaneous add of the name.
         if (juzJest != 0 || blad.code == db::ER_DUP_ENTRY) odmowa(w, kNazwaZajeta);

@@ -5,10 +5,10 @@
 
 #include "db/baza.h"
 #include "pages/records.h"
-#include "progress/konsola.h"
 #include "server/handlers.h"
 #include "server/render.h"
 #include "server/sesje.h"
+#include "tmpl/format.h"
 
 namespace sztanga {
 
@@ -49,8 +49,9 @@ void wymiary(App& app, http::Response& w, http::Request& r) {
         x.Data = historia.text(2);
         lista.push_back(x);
     }
-    renderIndex(w, app.szablony.tmpl5, tmpl::value(lista));
-    if (!post) app.console.line(naKonsole(lista));
+    const tmpl::Value dane = tmpl::value(lista);
+    renderIndex(w, app.szablony.tmpl5, dane);
+    if (!post) app.console.line(tmpl::format(dane));
 }
 
 }  // namespace sztanga

@@ -5,10 +5,10 @@
 
 #include "db/baza.h"
 #include "pages/records.h"
-#include "progress/konsola.h"
 #include "server/handlers.h"
 #include "server/render.h"
 #include "server/sesje.h"
+#include "tmpl/format.h"
 
 namespace sztanga {
 
@@ -59,8 +59,9 @@ void wynikiHandler(App& app, http::Response& w, http::Request& r) {
         }
         strona.push_back(std::move(grupa));
     }
-    app.console.line(naKonsole(strona));
-    renderIndex(w, app.szablony.tmpl4, tmpl::value(strona));
+    const tmpl::Value dane = tmpl::value(strona);
+    app.console.line(tmpl::format(dane));
+    renderIndex(w, app.szablony.tmpl4, dane);
 }
 
 }  // namespace sztanga

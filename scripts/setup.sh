@@ -8,7 +8,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 
 pkgs=(cmake g++ make pkg-config git ca-certificates
-      libboost1.81-dev libboost-url1.81-dev libmariadb-dev libsodium-dev libfmt-dev
+      libboost1.81-dev libmariadb-dev libsodium-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       mariadb-server mariadb-client
       chromium wrk curl haproxy openssl)

@@ -1,8 +1,7 @@
 #include "tmpl/exec.h"
 
-#include <charconv>
-
 #include "tmpl/escape.h"
+#include "tmpl/format.h"
 
 namespace tmpl::detail {
 namespace {
@@ -17,12 +16,6 @@ std::string_view kindName(const Value& v) {
         case Kind::Record: return "record";
     }
     return "?";
-}
-
-void appendInt(std::string& out, std::int64_t v) {
-    char b[24];
-    const auto r = std::to_chars(b, b + sizeof b, v);
-    out.append(b, static_cast<std::size_t>(r.ptr - b));
 }
 
 struct Frame {
@@ -136,7 +129,7 @@ private:
     void print(const Value& v, Esc esc) {
         switch (v.kind()) {
             case Kind::Nil: return;
-            case Kind::Int: appendInt(out_, v.asInt()); return;  // digits and "-" need no escaping
+            case Kind::Int: format(out_, v); return;  // digits and "-" need no escaping
             case Kind::Bool: out_.append(v.asBool() ? "true" : "false"); return;
             case Kind::Text: appendEscaped(out_, v.asText(), esc); return;
             case Kind::List:
@@ -301,37 +294,6 @@ private:
 };
 
 }  // namespace
-
-void format(std::string& out, const Value& v) {
-    switch (v.kind()) {
-        case Kind::Nil: return;
-        case Kind::Int: appendInt(out, v.asInt()); return;
-        case Kind::Bool: out.append(v.asBool() ? "true" : "false"); return;
-        case Kind::Text: out.append(v.asText()); return;
-        case Kind::List: {
-            out += '[';
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                if (i) out += ' ';
-                format(out, v.at(i));
-            }
-            out += ']';
-            return;
-        }
-        case Kind::Record: {
-            out += '{';
-            bool first = true;
-            for (std::size_t i = 0; i < v.type()->nfields; ++i) {
-                const FieldInfo& f = v.type()->fields[i];
-                if (f.hidden) continue;
-                if (!first) out += ' ';
-                first = false;
-                format(out, v.field(f));
-            }
-            out += '}';
-            return;
-        }
-    }
-}
 
 std::string run(const SetData& d, const Template& t, const Value& data, std::string& out) {
     Exec x(d, out);

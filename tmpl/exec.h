@@ -11,8 +11,4 @@ namespace tmpl::detail {
 // Returns the error text, or "" on success.
 std::string run(const SetData& d, const Template& t, const Value& data, std::string& out);
 
-// How a value prints: integers in decimal, texts as they are, lists as
-// "[a b]" and records as "{a b}" (visible fields only).
-void format(std::string& out, const Value& v);
-
 }  // namespace tmpl::detail

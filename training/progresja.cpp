@@ -1,5 +1,7 @@
 #include "training/progresja.h"
 
+#include "server/result_record.h"
+
 namespace sztanga {
 
 namespace {
@@ -64,7 +66,7 @@ void progresja(db::Baza& b, base::Console& out, const std::string& idUzytkownika
                                                  db::integer(liczba)});
             // A row already raised at this count (another visit got there first) is no change.
             if (wynik.affectedRows() == 0) continue;
-            out.line("{" + std::to_string(wynik.affectedRows()) + " " + std::to_string(wynik.insertId()) + "}");
+            out.line(resultRecord(wynik));
         }
     }
 }
