@@ -1,6 +1,7 @@
 -- Rows in every table of the schema from before migrations, consistent with
 -- one another (every owner and exercise exists), with Polish letters, emoji,
 -- quotes, markup and a line break in the texts.
+SET NAMES utf8mb4;
 INSERT INTO uzytkownicy (id_uzytkownik, login, haslo) VALUES
   (1, 'admin', '!'), (2, 'Zażółć', '$argon2id$v=19$m=65536,t=2,p=1$c29sdA$aGFzaA'), (3, 'ania 🏋', 'x');
 INSERT INTO zmiany (id_uzytkownik, ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, co_ile_powtorzenie, rodzaj_treningu)
