@@ -113,12 +113,9 @@ cl_db_kill() {  # NODE: SIGKILL, as a machine that dies
 # The schema, the seeds and every migration, on the first node (Galera
 # carries them to the others), and the account of the instances.
 cl_schema() {
-    cl_sql 1 <"$here/db/schema.sql"
+    "$here/scripts/migrate.sh" --no-defaults --socket="$CL_DIR/db1/data/sock" -uroot
     local f
     for f in "$here"/db/seed*.sql; do [ -f "$f" ] && cl_sql 1 baza <"$f"; done
-    if [ -x "$here/scripts/migrate.sh" ] && grep -q stamp "$here/scripts/migrate.sh" 2>/dev/null; then
-        SZTANGA_MIGRATE_SOCKET="$CL_DIR/db1/data/sock" "$here/scripts/migrate.sh" stamp >/dev/null 2>&1 || true
-    fi
     [ -n "$CL_DB_PASSWORD" ] || CL_DB_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
     cl_sql 1 -e "CREATE USER IF NOT EXISTS 'sztanga'@'$CL_LB' IDENTIFIED BY '$CL_DB_PASSWORD';
                  GRANT ALL ON baza.* TO 'sztanga'@'$CL_LB';"
