@@ -97,6 +97,8 @@ struct Baza::Impl {
 
     bool run(std::string_view sql, std::initializer_list<Param> params, Outcome& out, Error& err);
 
+    bool pinned = false;  // no new connection while a transaction is open
+
 private:
     Connection* connection(Error& err);
     bool connect(Connection& cn, Error& err);
@@ -154,6 +156,10 @@ void Baza::Impl::discard(const Error& why) {
 
 Connection* Baza::Impl::connection(Error& err) {
     if (live) return live.get();
+    if (pinned && connects > 0) {
+        err = {lost.code ? lost.code : CR_SERVER_LOST, "the database connection was lost in a transaction: " + lost.text};
+        return nullptr;
+    }
     if (connectFailed) {
         err = lost;
         return nullptr;
@@ -397,6 +403,8 @@ bool Baza::Impl::run(std::string_view sql, std::initializer_list<Param> params, 
 Baza::Baza(Connector& c) : impl_(std::make_unique<Impl>(c)) {}
 
 Baza::~Baza() = default;
+
+void Baza::pinConnection(bool pinned) { impl_->pinned = pinned; }
 
 Result Baza::tryQuery(std::string_view sql, std::initializer_list<Param> params, Error& err) {
     Outcome o;

@@ -134,6 +134,9 @@ public:
     Result query(std::string_view sql, std::initializer_list<Param> params = {});
     // The same, but a failure is returned in `err` (with an empty Result).
     Result tryQuery(std::string_view sql, std::initializer_list<Param> params, Error& err);
+    // While pinned, a lost connection is not replaced: every later statement
+    // fails with the loss, since an open transaction went with it (Transaction).
+    void pinConnection(bool pinned);
 
     struct Impl;
 

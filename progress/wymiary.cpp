@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "db/baza.h"
+#include "db/transaction.h"
 #include "pages/records.h"
 #include "server/handlers.h"
 #include "server/render.h"
@@ -35,9 +36,13 @@ void wymiary(App& app, http::Response& w, http::Request& r) {
         const std::string bi = r.formValue("biodra");
         const std::string wa = r.formValue("waga");
         const std::string dzis = app.today();
+        // The three rows are stored together or not at all: a refused value
+        // abandons the request and rolls back the rows before it.
+        db::Transaction tx(b);
         talia = b.query(kTalia, {db::text(id), db::text(t), db::text(dzis)});
         biodra = b.query(kBiodra, {db::text(id), db::text(bi), db::text(dzis)});
         waga = b.query(kWaga, {db::text(id), db::text(wa), db::text(dzis)});
+        tx.commit();
     }
 
     std::vector<Wymiary> lista;

@@ -68,7 +68,8 @@ TEST_F(WymiaryCiala, PostStoresThreeRowsWithTodaysDate) {
 }
 
 // Values go to the database as text: strict mode refuses what is no integer
-// (abandoning at that insert, the earlier rows staying), and rounds fractions.
+// (abandoning at that insert, and the earlier rows of the request go with it),
+// and rounds fractions.
 TEST_F(WymiaryCiala, ValuesAreConvertedOrRefusedByTheDatabase) {
     struct Przypadek {
         const char* opis;
@@ -82,10 +83,8 @@ TEST_F(WymiaryCiala, ValuesAreConvertedOrRefusedByTheDatabase) {
         {"only weight", {{"waga", "82"}}, true, {}},
         {"fractions", {{"talia", "72.5"}, {"biodra", "95.4"}, {"waga", "81.5"}}, false,
          {{"talia", "73", "2019-05-01"}, {"biodra", "95", "2019-05-01"}, {"waga", "82", "2019-05-01"}}},
-        {"hips not a number", {{"talia", "80"}, {"biodra", "abc"}, {"waga", "82"}}, true,
-         {{"talia", "80", "2019-05-01"}}},
-        {"weight out of range", {{"talia", "80"}, {"biodra", "95"}, {"waga", "99999999999"}}, true,
-         {{"talia", "80", "2019-05-01"}, {"biodra", "95", "2019-05-01"}}},
+        {"hips not a number", {{"talia", "80"}, {"biodra", "abc"}, {"waga", "82"}}, true, {}},
+        {"weight out of range", {{"talia", "80"}, {"biodra", "95"}, {"waga", "99999999999"}}, true, {}},
     };
     for (const auto& p : przypadki) {
         resetDatabase();
