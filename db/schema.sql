@@ -3,13 +3,15 @@
 -- migration of db/migrations as applied.  Change it together with a new
 -- migration, so that both end in the same tables (tests/migrations_test.sh).
 
+-- Account id 1 owns the shared catalogue; registrations start at 2.
 CREATE TABLE IF NOT EXISTS uzytkownicy (
     id_uzytkownik BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
     login VARCHAR(255) NOT NULL,
     haslo VARCHAR(255) NOT NULL,
     UNIQUE KEY login (login)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+) ENGINE=InnoDB AUTO_INCREMENT=2 DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
+-- The progression settings: one row per user.
 CREATE TABLE IF NOT EXISTS zmiany (
     id_uzytkownik BIGINT NOT NULL,
     ciezar_dodaj INT NOT NULL,
@@ -17,7 +19,7 @@ CREATE TABLE IF NOT EXISTS zmiany (
     co_ile_ciezar INT NOT NULL,
     co_ile_powtorzenie INT NOT NULL,
     rodzaj_treningu VARCHAR(255) NOT NULL,
-    KEY uzytkownik (id_uzytkownik)
+    UNIQUE KEY jeden_na_uzytkownika (id_uzytkownik)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- The catalogue: rows of owner 1 are shared with everybody.  One owner holds

@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "db/baza.h"
+#include "pages/limity.h"
+#include "pages/odmowa.h"
 #include "pages/records.h"
 #include "server/handlers.h"
 #include "server/isnumeric.h"
 #include "server/render.h"
 #include "server/sesje.h"
+#include "training/zakresy.h"
 
 namespace sztanga {
 
@@ -16,6 +19,11 @@ namespace {
 constexpr const char* kUstawienia =
     "UPDATE baza.zmiany SET ciezar_dodaj=?, powtorzenie_dodaj=?, co_ile_ciezar=?, co_ile_powtorzenie=?, "
     "rodzaj_treningu=? where  id_uzytkownik=?";
+// A user without a settings row (removed in the log) gets one on the next save.
+constexpr const char* kNoweUstawienia =
+    "INSERT INTO baza.zmiany (ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, co_ile_powtorzenie, rodzaj_treningu, "
+    "id_uzytkownik) VALUES (?, ?, ?, ?, ?, ?)";
+constexpr const char* kWielkoscPlanu = "SELECT COUNT(*) FROM baza.trening_cel WHERE id_uzytkownik=?";
 constexpr const char* kDuplikaty =
     "SELECT COUNT(*) FROM baza.trening_cel as a, baza.cwiczenie as b WHERE a.id_cwiczenie=b.id_cwiczenie and "
     "b.nazwa=? and a.id_uzytkownik=? and (b.uzytkownik=? or b.uzytkownik=1)";
@@ -28,6 +36,13 @@ constexpr const char* kRodzaj = "select rodzaj_treningu from baza.zmiany where i
 constexpr const char* kPelnaLista = "select nazwa from baza.cwiczenie where (uzytkownik=? or uzytkownik=1)";
 constexpr const char* kListaBrzuch =
     "select nazwa from baza.cwiczenie where rodzaj='brzuch' and (uzytkownik=? or uzytkownik=1)";
+
+const std::string kUstawieniaPozaZakresem =
+    "Nie zapisano ustawień — każda z czterech liczb progresji musi mieścić się w zakresie od -1000 do 1000.";
+const std::string kPlanPozaZakresem =
+    "Nie dodano ćwiczenia — ciężar musi mieścić się w zakresie od 0 do 2000 kg, a powtórzenia i serie od 0 do 1000.";
+const std::string kPlanPelny = "Nie dodano ćwiczenia — plan może mieć najwyżej " + std::to_string(kLimitPlanu) +
+                               " ćwiczeń. Usuń w dzienniku te, których już nie robisz.";
 
 // "{columns open}" of a result whose row is being read.
 std::string opisWyniku(const db::Result& r) {
@@ -43,7 +58,7 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
     base::Console& out = app.console;
 
     // The results of the settings update and of the plan inserts stay until return.
-    db::Result zapisUstawien;
+    db::Result zapisUstawien, noweUstawienia;
     std::vector<db::Result> wstawione;
 
     if (r.method == "POST") {
@@ -58,11 +73,32 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
         out.line(coIlePowtorzenie);
         out.line(rodzajTreningu);
 
+        const bool ustawieniaPozaZakresem = pozaZakresem(coIleCiezar, kZakresProgresji) ||
+                                  pozaZakresem(ciezarDodaj, kZakresProgresji) ||
+                                  pozaZakresem(powtorzenieDodaj, kZakresProgresji) ||
+                                  pozaZakresem(coIlePowtorzenie, kZakresProgresji);
         if (!coIleCiezar.empty() || !ciezarDodaj.empty() || !powtorzenieDodaj.empty() || !coIlePowtorzenie.empty()) {
-            out.line("pred");
-            zapisUstawien = b.query(kUstawienia, {db::text(ciezarDodaj), db::text(powtorzenieDodaj), db::text(coIleCiezar),
-                                                  db::text(coIlePowtorzenie), db::text(rodzajTreningu), db::text(id)});
-            out.line("poo");
+            if (ustawieniaPozaZakresem) {
+                odmowa(w, kUstawieniaPozaZakresem);
+            } else {
+                out.line("pred");
+                const auto zapisz = [&](const char* sql, db::Error& err) {
+                    return b.tryQuery(sql, {db::text(ciezarDodaj), db::text(powtorzenieDodaj), db::text(coIleCiezar),
+                                            db::text(coIlePowtorzenie), db::text(rodzajTreningu), db::text(id)},
+                                      err);
+                };
+                db::Error err;
+                zapisUstawien = zapisz(kUstawienia, err);
+                // No row changed: there is none (then it is created), or it
+                // holds these values already (then the insert finds it).
+                if (!err && zapisUstawien.affectedRows() == 0) {
+                    noweUstawienia = zapisz(kNoweUstawienia, err);
+                    // A simultaneous save created it first: this one's values win as the later.
+                    if (err.code == db::ER_DUP_ENTRY) zapisUstawien = zapisz(kUstawienia, err);
+                }
+                if (err) throw Abandoned(err.text);
+                out.line("poo");
+            }
         }
 
         const std::string powtorzenia = r.formValue("Powtorzenia");
@@ -77,6 +113,9 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
         if (!IsNumeric(ciezar)) {
             renderFile(w, "komunikat3.html", tmpl::value(zakladka()));
             out.line("to ssss już dodałeś");
+        } else if (pozaZakresem(ciezar, kZakresCiezaru) || pozaZakresem(powtorzenia, kZakresPowtorzen) ||
+                   pozaZakresem(serie, kZakresSerii)) {
+            odmowa(w, kPlanPozaZakresem);
         } else {
             out.line(nazwa);
             std::int64_t ile = 0;
@@ -91,7 +130,17 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
                 out.line("to ćwiczenie już dodałeś");
             } else {
                 out.line("jeszcze nie");
-                db::Result ids = b.query(kIdentyfikatory, {db::text(nazwa), db::text(id)});
+                std::int64_t wPlanie = 0;
+                {
+                    db::Result licz = b.query(kWielkoscPlanu, {db::text(id)});
+                    if (licz.next()) wPlanie = licz.int64(0);
+                }
+                db::Result ids;
+                if (wPlanie >= kLimitPlanu) {
+                    odmowa(w, kPlanPelny);
+                } else {
+                    ids = b.query(kIdentyfikatory, {db::text(nazwa), db::text(id)});
+                }
                 while (ids.next()) {
                     const std::int64_t idCwiczenia = ids.int64(0);
                     out.line("jjjjj");
@@ -113,20 +162,25 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
         }
     }
 
-    db::Result rodzaje = b.query(kRodzaj, {db::text(id)});
-    while (rodzaje.next()) {
-        const std::string rodzaj = rodzaje.text(0);
+    const auto strona = [&](const std::string& rodzaj) {
         std::vector<Plan> lista;
-        {
-            db::Result nazwy = b.query(rodzaj == "ASB" ? kListaBrzuch : kPelnaLista, {db::text(id)});
-            while (nazwy.next()) {
-                Plan p;
-                p.Nazwa = nazwy.text(0);
-                lista.push_back(std::move(p));
-            }
+        db::Result nazwy = b.query(rodzaj == "ASB" ? kListaBrzuch : kPelnaLista, {db::text(id)});
+        while (nazwy.next()) {
+            Plan p;
+            p.Nazwa = nazwy.text(0);
+            lista.push_back(std::move(p));
         }
         renderIndex(w, app.szablony.tmpl2, tmpl::value(lista));
+    };
+    db::Result rodzaje = b.query(kRodzaj, {db::text(id)});
+    bool ustawione = false;
+    while (rodzaje.next()) {
+        ustawione = true;
+        strona(rodzaje.text(0));
     }
+    // Without a settings row (removed in the log) the page is written once
+    // with the full list, so that the user can set the training up again.
+    if (!ustawione) strona("");
 }
 
 }  // namespace sztanga

@@ -111,9 +111,24 @@ std::vector<PostCase> postCases() {
     const http::Pairs typeOnly{{"rodzaj_treningu", "ASB"}};
     c.push_back({"type alone is not stored", typeOnly, plus(poczatek(typeOnly, false), {"to ssss już dodałeś"}),
                  {"komunikat3", "planer"}, false, kDomyslne, {}});
-    const http::Pairs oneNumber{{"co_ile_ciezar", "3"}};
-    c.push_back({"one number: the others are empty text and refused", oneNumber,
-                 {"3", "", "", "", "", "pred"}, {}, true, kDomyslne, {}});
+    // One number of the four given: the update writes the other three as
+    // empty text, which the database refuses; "pred" without "poo".
+    for (const char* pole : {"co_ile_ciezar", "ciezar_dodaj", "powtorzenie_dodaj", "co_ile_powtorzenie"}) {
+        const http::Pairs oneNumber{{pole, "3"}, {"rodzaj_treningu", "ASB"}};
+        Lines doPred = poczatek(oneNumber, true);
+        doPred.resize(6);
+        c.push_back({"one number: the others are empty text and refused", oneNumber, doPred, {}, true, kDomyslne, {}});
+    }
+    // A number outside -1000..1000 is refused with a message before any update.
+    for (const char* pole : {"co_ile_ciezar", "ciezar_dodaj", "powtorzenie_dodaj", "co_ile_powtorzenie"}) {
+        http::Pairs big{{"co_ile_ciezar", "3"}, {"ciezar_dodaj", "5"}, {"powtorzenie_dodaj", "1"},
+                        {"co_ile_powtorzenie", "7"}, {"rodzaj_treningu", "ASB"}};
+        for (auto& [k, v] : big)
+            if (k == pole) v = "2000000000";
+        c.push_back({"a progression number out of range is refused", big,
+                     plus(poczatek(big, false), {"to ssss już dodałeś"}), {"odmowa", "komunikat3", "planer"}, false,
+                     kDomyslne, {}});
+    }
     const http::Pairs add{{"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", "60"}, {"Serie", "3"}};
     c.push_back({"add", add, plus(poczatek(add, false), {"Przysiad", "0", kOpisWyniku, "jeszcze nie", "jjjjj"}),
                  {"planer"}, false, kDomyslne, {{"1", "10", "60", "3", "0"}}});
@@ -222,29 +237,42 @@ TEST_F(PlanerTest, ThePageLinksEveryNameToItsDescription) {
     EXPECT_NE(r.body.find(R"(<option value="Wyciskanie &amp; &lt;hantle&gt;">)"), std::string::npos);
 }
 
-TEST_F(PlanerTest, TheNumberOfSettingsRowsDecidesHowOftenThePageIsWritten) {
+// A user whose settings row was removed (in the log) still gets the planner
+// page, with the full list, and the next save creates the row.
+TEST_F(PlanerTest, ALostSettingsRowIsCreatedByTheNextSave) {
     sql("DELETE FROM baza.zmiany WHERE id_uzytkownik=?", {db::integer(ala)});
     Reply none = get("/planer/");
-    EXPECT_EQ(none.body, "");
+    EXPECT_EQ(strony(none.body), (std::vector<std::string>{"planer"}));
+    EXPECT_EQ(posortowane(oferowane(none.body)), wszystkieAli);
     EXPECT_EQ(none.lines, Lines{});
 
-    // Without a settings row a plan row is still added; no page follows, and
-    // the settings update creates nothing.
     const http::Pairs add{{"co_ile_ciezar", "3"}, {"ciezar_dodaj", "5"}, {"powtorzenie_dodaj", "1"},
                           {"co_ile_powtorzenie", "7"}, {"rodzaj_treningu", "ASB"},
                           {"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", "60"}, {"Serie", "3"}};
     Reply r = post("/planer/", add);
     EXPECT_EQ(r.lines, plus(poczatek(add, true), {"Przysiad", "0", kOpisWyniku, "jeszcze nie", "jjjjj"}));
-    EXPECT_EQ(r.body, "");
-    EXPECT_EQ(zmiany(ala), Rows{});
+    EXPECT_EQ(strony(r.body), (std::vector<std::string>{"planer"}));
+    EXPECT_EQ(posortowane(oferowane(r.body)), (std::vector<std::string>{"Brzuszki", "Moje"}));  // ASB, just stored
+    EXPECT_EQ(zmiany(ala), (Rows{{"5", "1", "3", "7", "ASB"}}));
     EXPECT_EQ(plan(ala), (Rows{{"1", "10", "60", "3", "0"}}));
 
-    for (int i = 0; i < 2; ++i) {
-        sql("INSERT INTO baza.zmiany (id_uzytkownik, ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, "
-            "co_ile_powtorzenie, rodzaj_treningu) VALUES (?, 0, 0, 0, 0, 'FBW')",
-            {db::integer(ala)});
-    }
-    EXPECT_EQ(strony(get("/planer/").body), (std::vector<std::string>{"planer", "planer"}));
+    // The same values again change no row: still one row, nothing abandoned.
+    const http::Pairs same{{"co_ile_ciezar", "3"}, {"ciezar_dodaj", "5"}, {"powtorzenie_dodaj", "1"},
+                           {"co_ile_powtorzenie", "7"}, {"rodzaj_treningu", "ASB"}};
+    r = post("/planer/", same);
+    EXPECT_FALSE(r.abandoned) << r.error;
+    EXPECT_EQ(zmiany(ala), (Rows{{"5", "1", "3", "7", "ASB"}}));
+    // A settings save with an empty number still goes to the database as text
+    // and is refused there, creating nothing.
+    sql("DELETE FROM baza.zmiany WHERE id_uzytkownik=?", {db::integer(ala)});
+    r = post("/planer/", {{"co_ile_ciezar", "3"}});
+    EXPECT_TRUE(r.abandoned);
+    EXPECT_EQ(zmiany(ala), Rows{});
+    // One row per user: the schema refuses a second (ola has hers).
+    EXPECT_THROW(sql("INSERT INTO baza.zmiany (id_uzytkownik, ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, "
+                     "co_ile_powtorzenie, rodzaj_treningu) VALUES (?, 0, 0, 0, 0, 'FBW')",
+                     {db::integer(ola)}),
+                 Abandoned);
 }
 
 }  // namespace

@@ -18,10 +18,13 @@ constexpr const char* kLiczbaTreningow =
     "AND b.nazwa=? AND a.id_uzytkownik=? AND (b.uzytkownik=? OR b.uzytkownik=1)";
 // One statement per change: it adds the steps to the stored values and marks
 // the count, and a row already marked at this count (or a later one) is left
-// alone, so simultaneous visits raise it once.
+// alone, so simultaneous visits raise it once.  A sum beyond the range of the
+// INT columns stops at its bound, so no step can make the update fail.
 constexpr const char* kWzrost =
-    "UPDATE baza.trening_cel AS a, baza.cwiczenie AS b SET a.ciezar=a.ciezar+?, a.powtorzenia=a.powtorzenia+?, "
-    "a.ostatni_wzrost=? WHERE a.id_uzytkownik=? AND b.nazwa=? AND a.id_cwiczenie=b.id_cwiczenie "
+    "UPDATE baza.trening_cel AS a, baza.cwiczenie AS b "
+    "SET a.ciezar=GREATEST(-2147483648, LEAST(2147483647, a.ciezar+?)), "
+    "a.powtorzenia=GREATEST(-2147483648, LEAST(2147483647, a.powtorzenia+?)), a.ostatni_wzrost=? "
+    "WHERE a.id_uzytkownik=? AND b.nazwa=? AND a.id_cwiczenie=b.id_cwiczenie "
     "AND (b.uzytkownik=? OR b.uzytkownik=1) AND a.ostatni_wzrost<?";
 
 }  // namespace

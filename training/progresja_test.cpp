@@ -71,6 +71,66 @@ TEST_F(ProgresjaTest, WorkoutByWorkoutEachCountRaisesOnce) {
     EXPECT_EQ(cel(), "13 95 21");
 }
 
+// Multi-table updates the server has run so far (the weight update is one).
+std::int64_t aktualizacje() {
+    return std::stoll(
+        sqlValue("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME='COM_UPDATE_MULTI'"));
+}
+
+// A visit at a count that already raised the row runs no update at all; the
+// first visit at a new count runs exactly one.
+TEST_F(ProgresjaTest, ASecondVisitAtARaisedCountRunsNoUpdate) {
+    ustawienia(ala, 5, 0, 1, 0);
+    treningi(przysiad, ala, 2);
+    std::int64_t przed = aktualizacje();
+    Reply first = get("/wypisz/");
+    Lines raised = prog(2, "1", "0");
+    raised.push_back("{1 0}");
+    EXPECT_EQ(first.lines, raised);
+    EXPECT_EQ(aktualizacje() - przed, 1);
+    for (int visit = 0; visit < 3; ++visit) {
+        przed = aktualizacje();
+        Reply again = get("/wypisz/");
+        EXPECT_EQ(again.lines, prog(2, "1", "0"));
+        EXPECT_EQ(aktualizacje() - przed, 0) << "visit " << visit;
+    }
+    EXPECT_EQ(cel(), "10 65 2");
+}
+
+// A step or a target beyond the range of the INT columns: the update stops at
+// the bound instead of failing, so the log page keeps answering.
+TEST_F(ProgresjaTest, AStepBeyondTheColumnStopsAtItsBoundAndThePageAnswers) {
+    struct Case {
+        const char* opis;
+        int krok, cel;
+        std::string po;  // "repetitions weight last-rise" after the first visit
+    };
+    const Case cases[] = {
+        {"up", 2000000000, 2000000000, "10 2147483647 1"},
+        {"down", -2000000000, -2000000000, "10 -2147483648 1"},
+        {"from the top", 1000, 2147483647, "10 2147483647 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opis);
+        sql("DELETE FROM baza.trening_rzeczywisty");
+        sql("UPDATE baza.trening_cel SET ciezar=?, ostatni_wzrost=0", {db::integer(c.cel)});
+        ustawienia(ala, c.krok, 0, 1, 0);
+        treningi(przysiad, ala, 1);
+        Reply r = get("/wypisz/");
+        ASSERT_FALSE(r.abandoned) << r.error;
+        EXPECT_EQ(cel(), c.po);
+        EXPECT_EQ(wierszePlanu(r.body).size(), 1u);
+        // The next workout raises again, and the page still answers.
+        dzien(2019, 5, 2);
+        r = post("/wypisz/", {{"Akcja", "zatwierdz"}, {"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", "60"},
+                              {"Serie", "3"}});
+        ASSERT_FALSE(r.abandoned) << r.error;
+        EXPECT_EQ(wierszePlanu(r.body).size(), 1u);
+        EXPECT_EQ(plan(ala).at(0).at(4), "2");
+        dzien(2019, 5, 1);
+    }
+}
+
 TEST_F(ProgresjaTest, ACountReachedAtOnceRaisesOnce) {
     struct Case {
         int ciezarDodaj, powtorzenieDodaj, coIleCiezar, coIlePowtorzenie;

@@ -26,14 +26,23 @@ inline std::string plik(const std::string& name) {
 }
 
 // The pages of a response in order: "brakdostepu", "komunikat",
-// "komunikat3", "planer", "dziennik"; "niepelna" for a cut-off page.
+// "komunikat3", "odmowa" (any message), "planer", "dziennik"; "niepelna" for
+// a cut-off page.
 inline std::vector<std::string> strony(std::string_view body) {
     static const std::string brak = plik("brakdostepu.html");
     static const std::string kom = plik("komunikat.html");
     static const std::string kom3 = plik("komunikat3.html");
+    static const std::string odm = [] {
+        http::Response w;
+        renderFile(w, "odmowa.html", tmpl::value(komunikat{}));
+        return w.body.substr(0, w.body.find("<strong>") + 8);
+    }();
     std::vector<std::string> out;
     while (!body.empty()) {
-        if (body.starts_with(kom)) {
+        if (body.starts_with(odm) && body.find("</div>\n") != std::string_view::npos) {
+            out.push_back("odmowa");
+            body.remove_prefix(body.find("</div>\n") + 7);
+        } else if (body.starts_with(kom)) {
             out.push_back("komunikat");
             body.remove_prefix(kom.size());
         } else if (body.starts_with(kom3)) {

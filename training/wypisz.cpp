@@ -1,16 +1,20 @@
 // "/wypisz/": the workout log.  A POST records today's workout, removes an
 // exercise from the plan with its history, or deletes the settings; every
 // visit then applies the progression and lists the plan.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "db/baza.h"
+#include "db/transaction.h"
+#include "pages/odmowa.h"
 #include "pages/records.h"
 #include "server/handlers.h"
 #include "server/isnumeric.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "training/progresja.h"
+#include "training/zakresy.h"
 
 namespace sztanga {
 
@@ -33,6 +37,9 @@ constexpr const char* kPlan =
     "SELECT N.serie, N.powtorzenia, P.nazwa, N.ciezar FROM baza.trening_cel AS N, baza.cwiczenie AS P "
     "WHERE P.id_cwiczenie = N.id_cwiczenie AND N.id_uzytkownik=?";
 
+const std::string kZapisPozaZakresem =
+    "Nic nie zapisano — ciężar musi mieścić się w zakresie od 0 do 2000 kg, a powtórzenia i serie od 0 do 1000.";
+
 void juzZapisane(App& app, http::Response& w) {
     app.console.line("klik kkkat");
     renderFile(w, "komunikat.html", tmpl::value(zakladka()));
@@ -54,6 +61,9 @@ void dzialanie(App& app, db::Baza& b, http::Response& w, http::Request& r, const
         if (licz.next()) dzisiaj = licz.int64(0);
     }
 
+    // Removing an exercise takes its plan rows and their history together or not at all.
+    std::optional<db::Transaction> usuwanie;
+    if (akcja == "usun") usuwanie.emplace(b);
     db::Result ids = b.query(kIdentyfikatory, {db::text(nazwa), db::text(id)});
     while (ids.next()) {
         const std::int64_t idCwiczenia = ids.int64(0);
@@ -61,7 +71,10 @@ void dzialanie(App& app, db::Baza& b, http::Response& w, http::Request& r, const
             b.query(kUsunZPlanu, {db::integer(idCwiczenia), db::text(id)});
             b.query(kUsunHistorie, {db::integer(idCwiczenia), db::text(id)});
         } else if (akcja == "zatwierdz" && dzisiaj == 0) {
-            if (IsNumeric(ciezar) || IsNumeric(powtorzenia) || IsNumeric(serie)) {
+            if (pozaZakresem(ciezar, kZakresCiezaru) || pozaZakresem(powtorzenia, kZakresPowtorzen) ||
+                pozaZakresem(serie, kZakresSerii)) {
+                odmowa(w, kZapisPozaZakresem);
+            } else if (IsNumeric(ciezar) || IsNumeric(powtorzenia) || IsNumeric(serie)) {
                 app.console.line("klik zat");
                 db::Error err;
                 db::Result wstaw = b.tryQuery(kZapiszTrening,
@@ -82,6 +95,7 @@ void dzialanie(App& app, db::Baza& b, http::Response& w, http::Request& r, const
             juzZapisane(app, w);
         }
     }
+    if (usuwanie) usuwanie->commit();
 }
 
 }  // namespace

@@ -188,14 +188,49 @@ TEST_F(DziennikTest, AfterTheSettingsAreDeletedEveryVisitIsEmpty) {
     EXPECT_EQ(log(ala), kWczoraj);
 }
 
-TEST_F(DziennikTest, EachSettingsRowRunsTheProgressionAndGetsASection) {
-    sql("INSERT INTO baza.zmiany (id_uzytkownik, ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, co_ile_powtorzenie, "
-        "rodzaj_treningu) VALUES (?, 5, 1, 1, 0, 'ASB')",
-        {db::integer(ala)});
+// Removing an exercise takes its plan rows and their history together: when
+// the database refuses to delete the history, the plan row stays as well.
+TEST_F(DziennikTest, RemovingAnExerciseIsAllOrNothing) {
+    doPlanu(wioslo1, ala, 8, 40, 4);
+    doPlanu(wioslo2, ala, 8, 40, 4);
+    treningi(wioslo2, ala, 2);
+    const Rows plan0 = plan(ala), log0 = log(ala);
+    sql("CREATE TRIGGER baza.test_blokada_historii BEFORE DELETE ON baza.trening_rzeczywisty FOR EACH ROW "
+        "IF OLD.id_cwiczenia = " + std::to_string(wioslo2) +
+        " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'historia zablokowana'; END IF");
+    Reply r = post("/wypisz/", zapis("Wiosłowanie", "", "", "", "usun"));
+    sql("DROP TRIGGER baza.test_blokada_historii");
+    EXPECT_TRUE(r.abandoned);
+    EXPECT_EQ(r.error, "historia zablokowana");
+    EXPECT_EQ(plan(ala), plan0);  // the first id's plan row and history came back too
+    EXPECT_EQ(log(ala), log0);
+
+    r = post("/wypisz/", zapis("Wiosłowanie", "", "", "", "usun"));
+    EXPECT_FALSE(r.abandoned) << r.error;
+    EXPECT_EQ(plan(ala), kPlan);
+    EXPECT_EQ(log(ala), kWczoraj);
+}
+
+// The settings lost and restored: the empty log page sends the user to the
+// planner, whose save creates the row again, and the log shows the plan with
+// the progression once more.
+TEST_F(DziennikTest, SettingsDeletedAndSavedAgainBringThePlanBack) {
+    post("/wypisz/", zapis("", "", "", "", "usuntrening"));
     Reply r = get("/wypisz/");
-    EXPECT_EQ(r.lines, plus(prog(1), plus(prog(1, "1", "0"), {"{1 0}"})));
-    EXPECT_EQ(rodzajeTreningu(r.body), (std::vector<std::string>{"FBW", "ASB"}));
-    EXPECT_EQ(wierszePlanu(r.body), (std::vector<std::string>{"Przysiad 10 65 3", "Przysiad 10 65 3"}));
+    EXPECT_EQ(wierszePlanu(r.body), std::vector<std::string>{});
+    EXPECT_NE(r.body.find(R"(<a href="/planer/">Ustaw trening ponownie w planerze</a>)"), std::string::npos);
+
+    Reply planer = get("/planer/");
+    EXPECT_NE(planer.body.find(R"(name="co_ile_ciezar")"), std::string::npos);
+    Reply zapisane = post("/planer/", {{"co_ile_ciezar", "1"}, {"ciezar_dodaj", "5"}, {"powtorzenie_dodaj", "0"},
+                                       {"co_ile_powtorzenie", "0"}, {"rodzaj_treningu", "ASB"}});
+    ASSERT_FALSE(zapisane.abandoned) << zapisane.error;
+    EXPECT_EQ(zmiany(ala), (Rows{{"5", "0", "1", "0", "ASB"}}));
+
+    r = get("/wypisz/");
+    EXPECT_EQ(r.lines, plus(prog(1, "1", "0"), {"{1 0}"}));
+    EXPECT_EQ(rodzajeTreningu(r.body), (std::vector<std::string>{"ASB"}));
+    EXPECT_EQ(wierszePlanu(r.body), (std::vector<std::string>{"Przysiad 10 65 3"}));
 }
 
 TEST_F(DziennikTest, ThePageOffersTheFormsOfEveryRowAndAHintWhenEmpty) {
