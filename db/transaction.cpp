@@ -24,7 +24,7 @@ void Transaction::commit() {
         Error ignored;
         b_.tryQuery("ROLLBACK", {}, ignored);
         b_.pinConnection(false);
-        throw sztanga::Abandoned(err.text);
+        throw base::Abandoned(err.text);
     }
     b_.pinConnection(false);
 }

@@ -16,13 +16,13 @@ namespace db {
 
 class Transaction {
 public:
-    // Throws sztanga::Abandoned when the transaction cannot begin.
+    // Throws base::Abandoned when the transaction cannot begin.
     explicit Transaction(Baza& b);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    // Throws sztanga::Abandoned when the commit fails; the work is then undone.
+    // Throws base::Abandoned when the commit fails; the work is then undone.
     void commit();
 
 private:

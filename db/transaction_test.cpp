@@ -10,7 +10,7 @@
 namespace db {
 namespace {
 
-using sztanga::Abandoned;
+using base::Abandoned;
 
 class TransactionTest : public ::testing::Test {
 protected:

@@ -96,7 +96,7 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
                     // A simultaneous save created it first: this one's values win as the later.
                     if (err.code == db::ER_DUP_ENTRY) zapisUstawien = zapisz(kUstawienia, err);
                 }
-                if (err) throw Abandoned(err.text);
+                if (err) throw base::Abandoned(err.text);
                 out.line("poo");
             }
         }

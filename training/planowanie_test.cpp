@@ -272,7 +272,7 @@ TEST_F(PlanerTest, ALostSettingsRowIsCreatedByTheNextSave) {
     EXPECT_THROW(sql("INSERT INTO baza.zmiany (id_uzytkownik, ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, "
                      "co_ile_powtorzenie, rodzaj_treningu) VALUES (?, 0, 0, 0, 0, 'FBW')",
                      {db::integer(ola)}),
-                 Abandoned);
+                 base::Abandoned);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "server/handlers.h"
+#include "server/isnumeric.h"
 
 namespace sztanga {
 
