@@ -7,7 +7,7 @@
 
 #include "db/baza.h"
 #include "db/transaction.h"
-#include "pages/odmowa.h"
+#include "server/odmowa.h"
 #include "pages/records.h"
 #include "server/handlers.h"
 #include "server/isnumeric.h"
