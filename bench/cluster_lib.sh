@@ -116,9 +116,17 @@ cl_schema() {
     "$here/scripts/migrate.sh" --no-defaults --socket="$CL_DIR/db1/data/sock" -uroot
     local f
     for f in "$here"/db/seed*.sql; do [ -f "$f" ] && cl_sql 1 baza <"$f"; done
+    # Galera replicates InnoDB tables only, and row events of a table without a
+    # primary key cannot be applied safely: refuse such a schema.
+    local bad
+    bad=$(cl_sql 1 -e "SELECT t.TABLE_NAME FROM information_schema.TABLES t
+        WHERE t.TABLE_SCHEMA='baza' AND (t.ENGINE <> 'InnoDB' OR NOT EXISTS (
+            SELECT 1 FROM information_schema.TABLE_CONSTRAINTS c WHERE c.TABLE_SCHEMA='baza'
+            AND c.TABLE_NAME=t.TABLE_NAME AND c.CONSTRAINT_TYPE='PRIMARY KEY'))")
+    [ -z "$bad" ] || { cl_log "tables that are not InnoDB with a primary key: $(echo $bad)"; return 1; }
     [ -n "$CL_DB_PASSWORD" ] || CL_DB_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
     cl_sql 1 -e "CREATE USER IF NOT EXISTS 'sztanga'@'$CL_LB' IDENTIFIED BY '$CL_DB_PASSWORD';
-                 GRANT ALL ON baza.* TO 'sztanga'@'$CL_LB';"
+                 GRANT SELECT, INSERT, UPDATE, DELETE ON baza.* TO 'sztanga'@'$CL_LB';"
     (umask 077; printf 'CL_DB_PASSWORD=%s\n' "$CL_DB_PASSWORD" >"$CL_DIR/db.env")
 }
 
