@@ -10,6 +10,9 @@
 #         KINDS from: writer (the writing node killed), instance (a Sztanga
 #         instance killed), partition (a node cut off with nftables, then healed)
 #   bench/cluster.sh all [BUILD]         throughput, then every fault 3 times
+#   bench/cluster.sh smoke [BUILD]       short check for the test command: a
+#         workout recorded through HAProxy is on every node, and still one
+#         after the writing node dies
 # Settings: CL_SECS (throughput seconds per round, 10), CL_FAULT_SECS (writes
 # per fault run, 24), CL_USERS (writing users, 12).
 set -euo pipefail
@@ -203,6 +206,40 @@ faults() {
     cl_down quiet
 }
 
+# One browser's POST through HAProxy; the page on stdout.
+smoke_post() {  # PATH DATA...
+    local path=$1; shift
+    cl_ns client curl -s -m 15 -b "$CL_DIR/jar" -c "$CL_DIR/jar" "$@" "http://$CL_LB$path"
+}
+
+smoke_has() {  # NODE NAME: is the workout of cl-smoke for NAME stored there?
+    [ "$(cl_sql "$1" baza -e "SELECT COUNT(*) FROM trening_rzeczywisty r JOIN cwiczenie c ON c.id_cwiczenie = r.id_cwiczenia
+        JOIN uzytkownicy u ON u.id_uzytkownik = r.id_uzytkownik WHERE u.login = 'cl-smoke' AND c.nazwa = '$2'")" = 1 ]
+}
+
+smoke() {
+    local t0=$SECONDS
+    CL_APPS=2 cl_up
+    cl_sql 1 baza -e "INSERT INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES
+        ('clw-smoke-1', 'opis', 'nogi', '', 1), ('clw-smoke-2', 'opis', 'nogi', '', 1)"
+    smoke_post /rejestracja/ -o /dev/null --data 'Login=cl-smoke&Haslo=haslo-cl-smoke'
+    smoke_post /logowanie -o /dev/null --data 'Login=cl-smoke&Haslo=haslo-cl-smoke'
+    smoke_post /wypisz/ --data 'Akcja=zatwierdz&Nazwa=clw-smoke-1&Ciezar=60&Powtorzenia=5&Serie=3' |
+        grep -q '</html>' || fail "no page for a workout through HAProxy"
+    local n
+    for n in 1 2 3; do smoke_has "$n" clw-smoke-1 || fail "the workout is not on db$n"; done
+    cl_db_kill 1
+    local ok=""
+    for _ in $(seq 1 40); do
+        if smoke_post /wypisz/ --data 'Akcja=zatwierdz&Nazwa=clw-smoke-2&Ciezar=60&Powtorzenia=5&Serie=3' |
+            grep -q '</html>'; then ok=1; break; fi
+        sleep 0.5
+    done
+    [ -n "$ok" ] || fail "no workout recorded within 20 s after the writing node died"
+    for n in 2 3; do smoke_has "$n" clw-smoke-2 || fail "the second workout is not on db$n"; done
+    echo "cluster smoke: $((SECONDS - t0)) s, $failures failure(s)"
+}
+
 trap 'cl_down quiet' EXIT
 case "$cmd" in
 up) trap - EXIT; CL_KEEP=1 cl_up ;;
@@ -210,6 +247,7 @@ down) trap - EXIT; cl_down ;;
 throughput) throughput ;;
 faults) faults "${3:-3}" "${4:-writer instance partition}" ;;
 all) throughput; faults 3 ;;
-*) echo "usage: $0 up|down|throughput|faults|all [BUILD]" >&2; exit 2 ;;
+smoke) smoke ;;
+*) echo "usage: $0 up|down|throughput|faults|all|smoke [BUILD]" >&2; exit 2 ;;
 esac
 [ "$failures" = 0 ] || { echo "cluster: $failures check(s) failed"; exit 1; }
