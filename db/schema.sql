@@ -47,7 +47,7 @@ CREATE TABLE IF NOT EXISTS trening_cel (
     ciezar INT NOT NULL,
     serie INT NOT NULL,
     ostatni_wzrost BIGINT NOT NULL DEFAULT 0,
-    UNIQUE KEY cwiczenie_uzytkownik (id_cwiczenie, id_uzytkownik),
+    PRIMARY KEY (id_cwiczenie, id_uzytkownik),
     KEY uzytkownik (id_uzytkownik)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
@@ -59,11 +59,12 @@ CREATE TABLE IF NOT EXISTS trening_rzeczywisty (
     ciezar INT NOT NULL,
     serie INT NOT NULL,
     data_t DATE NOT NULL,
-    UNIQUE KEY cwiczenie_uzytkownik_dzien (id_cwiczenia, id_uzytkownik, data_t),
+    PRIMARY KEY (id_cwiczenia, id_uzytkownik, data_t),
     KEY uzytkownik (id_uzytkownik, id_cwiczenia)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE IF NOT EXISTS wymiary (
+    id_wymiaru BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
     id_uzytkownik BIGINT NOT NULL,
     wymiar INT NOT NULL,
     nazwa VARCHAR(32) NOT NULL,
