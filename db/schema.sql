@@ -19,7 +19,7 @@ CREATE TABLE IF NOT EXISTS zmiany (
     co_ile_ciezar INT NOT NULL,
     co_ile_powtorzenie INT NOT NULL,
     rodzaj_treningu VARCHAR(255) NOT NULL,
-    UNIQUE KEY jeden_na_uzytkownika (id_uzytkownik)
+    PRIMARY KEY (id_uzytkownik)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- The catalogue: rows of owner 1 are shared with everybody.  One owner holds
