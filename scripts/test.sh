@@ -32,6 +32,17 @@ if [ -x scripts/fuzz.sh ]; then
     scripts/fuzz.sh smoke || status=1
 fi
 
+# The scaled-out deployment, briefly (about a minute): three Galera nodes,
+# two instances and HAProxy in network namespaces of its own.  It needs root
+# for the namespaces; SZTANGA_SKIP_CLUSTER=1 skips it.
+if [ "${SZTANGA_SKIP_CLUSTER:-0}" = 1 ]; then
+    echo "test: cluster smoke skipped (SZTANGA_SKIP_CLUSTER=1)" >&2
+elif [ "$(id -u)" -ne 0 ]; then
+    echo "test: cluster smoke skipped (needs root for network namespaces)" >&2
+else
+    bash bench/cluster.sh smoke "$build" || status=1
+fi
+
 # The unit and end-to-end tests once more, built with ASan and UBSan, then
 # with TSan, each when the time left allows it: each takes about 7 minutes
 # on two cores, and one starts only while ${SZTANGA_SANITIZER_SECONDS:-900} s
