@@ -96,6 +96,7 @@ struct Baza::Impl {
     ~Impl();
 
     bool run(std::string_view sql, std::initializer_list<Param> params, Outcome& out, Error& err);
+    void disconnect();
 
     bool pinned = false;  // no new connection while a transaction is open
 
@@ -400,7 +401,26 @@ bool Baza::Impl::run(std::string_view sql, std::initializer_list<Param> params, 
     return ok;
 }
 
+void Baza::Impl::disconnect() {
+    if (live && live->busy()) return;
+    for (const auto& d : dead) {
+        if (d->busy()) return;
+    }
+    for (auto& d : dead) close(d);
+    dead.clear();
+    if (live) {
+        close(live);
+        --connects;  // closed in good order: it does not count as a lost one
+    }
+    if (haveSlot) {
+        c.release();
+        haveSlot = false;
+    }
+}
+
 Baza::Baza(Connector& c) : impl_(std::make_unique<Impl>(c)) {}
+
+void Baza::disconnect() { impl_->disconnect(); }
 
 Baza::~Baza() = default;
 

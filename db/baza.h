@@ -138,6 +138,12 @@ public:
     // fails with the loss, since an open transaction went with it (Transaction).
     void pinConnection(bool pinned);
 
+    // Closes the connection and gives its slot back, so that the handle holds
+    // nothing of the database while its request waits for something else (a
+    // password hash).  Every Result must have been released; while one is
+    // still being read nothing happens.  The next statement connects again.
+    void disconnect();
+
     struct Impl;
 
 private:

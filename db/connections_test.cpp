@@ -166,6 +166,34 @@ TEST(Connections, WaitForASlotEnds) {
     EXPECT_EQ(c.openConnections(), 1u);
 }
 
+// A handle that disconnects holds neither a connection nor a slot while its
+// request waits; an open result keeps it connected; the next statement
+// connects again as often as the handle likes.
+TEST(Connections, DisconnectGivesTheSlotBackUntilTheNextStatement) {
+    SKIP_WITHOUT_SERVER();
+    Settings s = testing::serverSettings();
+    s.maxConnections = 1;
+    s.slotWaitSec = 1;
+    Connector c(s);
+    Baza b(c);
+    b.disconnect();  // nothing to give back yet
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        Result r = b.query("SELECT 1 UNION ALL SELECT 2");
+        ASSERT_TRUE(r.next());
+        b.disconnect();  // the result is still being read: nothing happens
+        EXPECT_EQ(c.openConnections(), 1u);
+        EXPECT_EQ(r.int64(0), 1);
+        r.release();
+        b.disconnect();
+        EXPECT_EQ(c.openConnections(), 0u);
+        Baza other(c);  // the one slot is free for another request meanwhile
+        Result o = other.query("SELECT 3");
+        ASSERT_TRUE(o.next());
+        EXPECT_EQ(o.int64(0), 3);
+    }
+}
+
 // A connection killed under the handle is dropped; results already stored
 // stay readable, the next statement connects once more, and a second loss
 // ends the handle's statements.

@@ -1,7 +1,8 @@
 #pragma once
 // A counting semaphore that serves its waiters first come, first served, so
 // that under a long wait (a frozen database) no request starves behind later
-// ones.  A waiter that gives up leaves the queue.
+// ones.  A waiter that gives up leaves the queue.  The queue can be bounded:
+// past `maxWaiting` waiters a new arrival is refused at once.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -12,16 +13,22 @@ namespace db {
 
 class FairSlots {
 public:
-    explicit FairSlots(std::size_t n) : free_(n) {}
+    static constexpr std::size_t kUnbounded = static_cast<std::size_t>(-1);
 
+    explicit FairSlots(std::size_t n, std::size_t maxWaiting = kUnbounded) : free_(n), maxWaiting_(maxWaiting) {}
+
+    // False when no slot came within `wait`, or at once when the queue is full.
     bool acquireFor(std::chrono::milliseconds wait) {
         std::unique_lock lock(m_);
         if (free_ > 0 && queue_.empty()) {
             --free_;
             return true;
         }
+        if (waiting_ >= maxWaiting_) return false;
         auto me = queue_.emplace(queue_.end());
+        ++waiting_;
         bool got = me->cv.wait_for(lock, wait, [&] { return me->granted; });
+        if (!got) --waiting_;  // a grant counted itself off already
         queue_.erase(me);
         return got;
     }
@@ -34,22 +41,29 @@ public:
     void release() {
         std::lock_guard lock(m_);
         // Hand the slot to the oldest waiter that has not been served yet.
-        for (auto& w : queue_) {
-            if (!w.granted) {
-                w.granted = true;
-                w.cv.notify_one();
-                return;
+        if (waiting_ > 0) {
+            for (auto& w : queue_) {
+                if (!w.granted) {
+                    w.granted = true;
+                    --waiting_;
+                    w.cv.notify_one();
+                    return;
+                }
             }
         }
         ++free_;
     }
 
-    // Waiters not yet served (tests).
+    // Before serving: a new bound on the queue.
+    void setMaxWaiting(std::size_t n) {
+        std::lock_guard lock(m_);
+        maxWaiting_ = n;
+    }
+
+    // Waiters not yet served.
     std::size_t waiting() {
         std::lock_guard lock(m_);
-        std::size_t n = 0;
-        for (auto& w : queue_) n += w.granted ? 0 : 1;
-        return n;
+        return waiting_;
     }
 
 private:
@@ -59,6 +73,8 @@ private:
     };
     std::mutex m_;
     std::size_t free_;
+    std::size_t maxWaiting_;
+    std::size_t waiting_ = 0;  // in the queue and not yet granted
     std::list<Waiter> queue_;
 };
 

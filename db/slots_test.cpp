@@ -60,5 +60,38 @@ TEST(FairSlots, GivingUpLeavesTheQueue) {
     EXPECT_TRUE(s.acquireFor(0ms));  // the slot came back
 }
 
+// A bounded queue refuses the arrival past its bound at once, and has room
+// again as soon as a waiter is served or gives up.
+TEST(FairSlots, BoundedQueueRefusesAtOnce) {
+    FairSlots s(1, 2);
+    ASSERT_TRUE(s.acquireFor(0ms));
+    std::atomic<int> served{0};
+    std::vector<std::thread> ts;
+    for (int i = 0; i < 2; ++i) {
+        ts.emplace_back([&] {
+            if (s.acquireFor(10s)) {
+                ++served;
+                s.release();
+            }
+        });
+        waitUntil(s, static_cast<std::size_t>(i) + 1);
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(s.acquireFor(10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);  // refused, not timed out
+    EXPECT_EQ(s.waiting(), 2u);
+
+    std::atomic<bool> third{false};
+    s.release();       // the first waiter is served: room for one more
+    waitUntil(s, 1);
+    std::thread late([&] { third = s.acquireFor(10s); });
+    for (auto& t : ts) t.join();
+    late.join();
+    EXPECT_EQ(served, 2);
+    EXPECT_TRUE(third);
+    s.release();
+    EXPECT_TRUE(s.acquireFor(0ms));
+}
+
 }  // namespace
 }  // namespace db
