@@ -40,12 +40,20 @@ std::string localTimeText(Sesje::time_point t) {
 
 }  // namespace
 
+void Sesje::erase(Map::iterator it) {
+    queue_.erase(it->second.inQueue);
+    auto acc = accounts_.find(it->second.userId);
+    acc->second.erase(it->second.inAccount);
+    if (acc->second.empty()) accounts_.erase(acc);
+    map_.erase(it);
+}
+
 std::optional<std::string> Sesje::lookup(const std::string& token, time_point now) {
     std::lock_guard lock(m_);
     auto it = map_.find(token);
     if (it == map_.end()) return std::nullopt;
     if (it->second.expiry <= now) {
-        map_.erase(it);
+        erase(it);
         return std::nullopt;
     }
     return it->second.userId;
@@ -53,18 +61,38 @@ std::optional<std::string> Sesje::lookup(const std::string& token, time_point no
 
 bool Sesje::insert(const std::string& token, std::string userId, time_point expiry, time_point now) {
     std::lock_guard lock(m_);
-    std::erase_if(map_, [now](const auto& kv) { return kv.second.expiry <= now; });
-    return map_.try_emplace(token, Entry{std::move(userId), expiry}).second;
+    while (!queue_.empty() && queue_.front().expiry <= now) erase(map_.find(*queue_.front().token));
+    auto [it, fresh] = map_.try_emplace(token);
+    if (!fresh) return false;
+
+    if (auto acc = accounts_.find(userId); acc != accounts_.end() && acc->second.size() >= perAccount_) {
+        erase(map_.find(*acc->second.front()));  // may take the account's list with it
+    }
+    Tokens& own = accounts_[userId];
+
+    // Almost always at the back; earlier only when the clock went back.
+    auto place = queue_.end();
+    while (place != queue_.begin() && std::prev(place)->expiry > expiry) --place;
+    it->second.userId = std::move(userId);
+    it->second.expiry = expiry;
+    it->second.inQueue = queue_.insert(place, Queued{expiry, &it->first});
+    it->second.inAccount = own.insert(own.end(), &it->first);
+    return true;
 }
 
 void Sesje::remove(const std::string& token) {
     std::lock_guard lock(m_);
-    map_.erase(token);
+    if (auto it = map_.find(token); it != map_.end()) erase(it);
 }
 
 std::size_t Sesje::size() {
     std::lock_guard lock(m_);
     return map_.size();
+}
+
+void Sesje::setPerAccount(std::size_t n) {
+    std::lock_guard lock(m_);
+    perAccount_ = n < 1 ? 1 : n;
 }
 
 std::string getCookie(App& app, http::Response&, http::Request& r) {
