@@ -12,12 +12,12 @@ constexpr unsigned long long kOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;  // t = 
 constexpr std::size_t kMem = crypto_pwhash_MEMLIMIT_INTERACTIVE;         // 64 MiB
 static_assert(kOps >= 2 && kMem >= 19u * 1024 * 1024, "below the OWASP minimum for Argon2id");
 
+}  // namespace
+
 // Only hashes of our own scheme are handed to libsodium's verifier.
-bool naszSchemat(const std::string& hash) {
+bool hashSchematu(const std::string& hash) {
     return hash.rfind(crypto_pwhash_argon2id_STRPREFIX, 0) == 0 && hash.size() < crypto_pwhash_STRBYTES;
 }
-
-}  // namespace
 
 std::string hashHasla(std::string_view haslo) {
     char out[crypto_pwhash_STRBYTES];
@@ -28,18 +28,20 @@ std::string hashHasla(std::string_view haslo) {
 }
 
 bool sprawdzHaslo(const std::string& hash, std::string_view haslo) {
-    if (!naszSchemat(hash)) return false;
+    if (!hashSchematu(hash)) return false;
     return crypto_pwhash_str_verify(hash.c_str(), haslo.data(), haslo.size()) == 0;
 }
 
-std::string hashHasla(App& app, std::string_view haslo) {
+std::optional<std::string> hashHasla(App& app, std::string_view haslo) {
     HashSlot slot(app.hashSlots);
+    if (!slot.held()) return std::nullopt;
     return hashHasla(haslo);
 }
 
-bool sprawdzHaslo(App& app, const std::string& hash, std::string_view haslo) {
-    if (!naszSchemat(hash)) return false;  // no slot needed for what never verifies
+std::optional<bool> sprawdzHaslo(App& app, const std::string& hash, std::string_view haslo) {
+    if (!hashSchematu(hash)) return false;  // no slot needed for what never verifies
     HashSlot slot(app.hashSlots);
+    if (!slot.held()) return std::nullopt;
     return sprawdzHaslo(hash, haslo);
 }
 

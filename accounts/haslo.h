@@ -4,8 +4,11 @@
 //
 // Hashing is memory-hard (64 MiB each), so the forms taking an App hold one of
 // `app.hashSlots` while they work: a burst of logins queues for the cores
-// instead of multiplying the memory by the number of connections.
-#include <semaphore>
+// instead of multiplying the memory by the number of connections.  The queue
+// is bounded: past it those forms give up at once (nullopt), and a request
+// never waits long.  Nothing of the database may be held while waiting.
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,17 +16,22 @@
 
 namespace sztanga {
 
-// One of the hashing slots, held for the guard's lifetime.
+// One of the hashing slots, held for the guard's lifetime when `held()`.
 class HashSlot {
 public:
-    using Semaphore = decltype(App::hashSlots);
-    explicit HashSlot(Semaphore& s) : s_(s) { s_.acquire(); }
-    ~HashSlot() { s_.release(); }
+    // Waits in the queue, if there is room in it, at most `wait`.
+    explicit HashSlot(db::FairSlots& s, std::chrono::milliseconds wait = std::chrono::seconds(30))
+        : s_(s), held_(s.acquireFor(wait)) {}
+    ~HashSlot() {
+        if (held_) s_.release();
+    }
     HashSlot(const HashSlot&) = delete;
     HashSlot& operator=(const HashSlot&) = delete;
+    bool held() const { return held_; }
 
 private:
-    Semaphore& s_;
+    db::FairSlots& s_;
+    bool held_;
 };
 
 // A fresh hash with a new random salt.  Throws base::Abandoned when
@@ -33,9 +41,13 @@ std::string hashHasla(std::string_view haslo);
 // other stored text (for example "!" of an account without a password) is
 // false.
 bool sprawdzHaslo(const std::string& hash, std::string_view haslo);
+// True when `hash` is of this scheme, so that checking a password against it
+// costs a hash (anything else never verifies, at no cost).
+bool hashSchematu(const std::string& hash);
 
-// The same, each inside one hashing slot of the app.
-std::string hashHasla(App& app, std::string_view haslo);
-bool sprawdzHaslo(App& app, const std::string& hash, std::string_view haslo);
+// The same, each inside one hashing slot of the app; nullopt, at once, when
+// the queue for the slots is full.
+std::optional<std::string> hashHasla(App& app, std::string_view haslo);
+std::optional<bool> sprawdzHaslo(App& app, const std::string& hash, std::string_view haslo);
 
 }  // namespace sztanga

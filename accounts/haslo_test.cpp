@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "accounts/haslo.h"
 #include "tests/support/harness.h"
@@ -46,27 +47,35 @@ TEST_F(Haslo, StoredTextOfAnotherSchemeNeverVerifies) {
                                       std::string(300, 'a')}) {
         SCOPED_TRACE(stored);
         EXPECT_FALSE(sprawdzHaslo(stored, "x"));
-        EXPECT_FALSE(sprawdzHaslo(t.app, stored, "x"));
+        EXPECT_EQ(sprawdzHaslo(t.app, stored, "x"), false);
     }
 }
 
-// With every slot taken a verification waits; when one frees it goes on, and
-// the slots all come back afterwards.
-TEST_F(Haslo, HashingWaitsForAFreeSlot) {
+// With every slot taken a verification waits in the queue; when a slot frees
+// it goes on.  Past the queue's bound a request is refused at once, both a
+// verification and a new hash; a hash of no use (not of the scheme) needs
+// no slot.  The slots all come back afterwards.
+TEST_F(Haslo, HashingWaitsForAFreeSlotInABoundedQueue) {
+    using namespace std::chrono_literals;
     const std::string hash = hashHasla("x");
-    std::ptrdiff_t wolne = 0;
-    while (t.app.hashSlots.try_acquire()) ++wolne;
-    ASSERT_GE(wolne, 1);
+    t.app.hashSlots.setMaxWaiting(1);
+    std::size_t wolne = 0;
+    while (t.app.hashSlots.acquireFor(0ms)) ++wolne;
+    ASSERT_GE(wolne, 1u);
 
     auto wynik = std::async(std::launch::async, [&] { return sprawdzHaslo(t.app, hash, "x"); });
-    EXPECT_EQ(wynik.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    while (t.app.hashSlots.waiting() != 1) std::this_thread::yield();
+    EXPECT_EQ(wynik.wait_for(300ms), std::future_status::timeout);
+    EXPECT_EQ(sprawdzHaslo(t.app, hash, "x"), std::nullopt);  // the queue is full
+    EXPECT_EQ(hashHasla(t.app, "y"), std::nullopt);
+    EXPECT_EQ(sprawdzHaslo(t.app, "!", "x"), false);
     t.app.hashSlots.release();
-    EXPECT_TRUE(wynik.get());
+    EXPECT_EQ(wynik.get(), true);
 
-    std::ptrdiff_t zwrocone = 0;
-    while (t.app.hashSlots.try_acquire()) ++zwrocone;
-    EXPECT_EQ(zwrocone, 1);
-    t.app.hashSlots.release(wolne);
+    std::size_t zwrocone = 0;
+    while (t.app.hashSlots.acquireFor(0ms)) ++zwrocone;
+    EXPECT_EQ(zwrocone, 1u);
+    for (std::size_t i = 0; i < wolne; ++i) t.app.hashSlots.release();
 }
 
 // The tool the run command uses for the operator's password.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "accounts/haslo.h"
+#include "accounts/proby.h"
 #include "base/abandon.h"
 #include "pages/records.h"
 #include "server/handlers.h"
@@ -16,14 +17,27 @@ namespace {
 
 constexpr const char* kKonta = "SELECT id_uzytkownik, haslo FROM uzytkownicy WHERE login=?";
 
-// Runs the account statement: "2", the failure (if any) abandons, "2".
-db::Result konta(App& app, db::Baza& b, const std::string& login) {
+struct Konto {
+    std::string id, hash;
+};
+
+// Runs the account statement: "2", the failure (if any) abandons, "2".  The
+// rows are read to their end and the connection goes back before any of them
+// is verified: a request waiting for a hash holds nothing of the database.
+std::vector<Konto> konta(App& app, db::Baza& b, const std::string& login) {
     db::Error err;
     db::Result res = b.tryQuery(kKonta, {db::text(login)}, err);
     app.console.line("2");
     if (err) throw base::Abandoned(err.text);
     app.console.line("2");
-    return res;
+    std::vector<Konto> rows;
+    while (res.next()) {
+        std::string id = res.text(0);
+        rows.push_back({std::move(id), res.text(1)});
+    }
+    res.release();
+    b.disconnect();
+    return rows;
 }
 
 Uzytkownicy strona(const char* url) {
@@ -39,7 +53,6 @@ Uzytkownicy strona(const char* url) {
 // the start page.  Other methods get an empty page.
 void logowanieHandler(App& app, http::Response& w, http::Request& r) {
     db::Baza b(app.db);
-    db::Result pierwsze, drugie;  // held until the handler returns
 
     if (r.method == "GET") {
         setCookie(app, w, r, "");
@@ -50,29 +63,25 @@ void logowanieHandler(App& app, http::Response& w, http::Request& r) {
         const std::string haslo = r.formValue("Haslo");
 
         // The verdict of each (id, stored hash) pair, so that a row the second
-        // statement returns unchanged is not verified a second time.
+        // statement returns unchanged is not verified a second time.  Guessing
+        // is limited per address and per account (accounts/proby.h).
+        ProbaLogowania proba(app, r);
         std::map<std::pair<std::string, std::string>, bool> werdykty;
-        auto zgodne = [&](const std::string& id, const std::string& hash) {
-            auto [it, nowy] = werdykty.try_emplace({id, hash}, false);
-            if (nowy) it->second = sprawdzHaslo(app, hash, haslo);
+        auto zgodne = [&](const Konto& k) {
+            auto [it, nowy] = werdykty.try_emplace({k.id, k.hash}, false);
+            if (nowy) it->second = proba.sprawdz(k.id, k.hash, haslo);
             return it->second;
         };
 
         std::size_t ile = 0;
-        pierwsze = konta(app, b, login);
-        while (pierwsze.next()) {
-            std::string id = pierwsze.text(0);
-            std::string hash = pierwsze.text(1);
-            if (zgodne(id, hash)) ++ile;
+        for (const Konto& k : konta(app, b, login)) {
+            if (zgodne(k)) ++ile;
         }
 
         if (ile != 0) {
             std::vector<std::string> ids;
-            drugie = konta(app, b, login);
-            while (drugie.next()) {
-                std::string id = drugie.text(0);
-                std::string hash = drugie.text(1);
-                if (zgodne(id, hash)) ids.push_back(std::move(id));
+            for (Konto& k : konta(app, b, login)) {
+                if (zgodne(k)) ids.push_back(std::move(k.id));
             }
             for (const std::string& id : ids) {
                 setCookie(app, w, r, id);

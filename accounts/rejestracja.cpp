@@ -1,8 +1,10 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "accounts/haslo.h"
+#include "accounts/proby.h"
 #include "base/abandon.h"
 #include "pages/records.h"
 #include "server/handlers.h"
@@ -13,6 +15,8 @@ namespace sztanga {
 namespace {
 
 constexpr const char* kZajety = "Ten login jest już zajęty";
+constexpr const char* kZaDuzoKont = "Z tego adresu założono ostatnio zbyt wiele kont. Spróbuj ponownie za godzinę.";
+constexpr const char* kZajetySerwer = "Serwer jest w tej chwili zbyt obciążony, by założyć konto. Spróbuj ponownie za minutę.";
 
 void strona(http::Response& w, const char* plik, const char* opis) {
     komunikat k;
@@ -33,15 +37,19 @@ void rejestracja(App& app, http::Response& w, http::Request& r) {
     const std::string haslo = r.formValue("Haslo");
 
     db::Baza b(app.db);
-    db::Result liczba, konto, id;
+    db::Result konto, id;
     std::vector<db::Result> ustawienia;  // every result is held until the handler returns
 
     std::int64_t ile = 0;
-    liczba = b.query("SELECT COUNT(*)  FROM baza.uzytkownicy WHERE login=?", {db::text(login)});
-    while (liczba.next()) {
-        ile = liczba.int64(0);
-        app.console.line(std::to_string(ile));
+    {
+        db::Result liczba = b.query("SELECT COUNT(*)  FROM baza.uzytkownicy WHERE login=?", {db::text(login)});
+        while (liczba.next()) {
+            ile = liczba.int64(0);
+            app.console.line(std::to_string(ile));
+        }
     }
+    // Nothing of the database is held while the request waits for its hash.
+    b.disconnect();
     app.console.line(login);  // the console writes control bytes as \xNN
 
     if (ile != 0) {
@@ -50,13 +58,23 @@ void rejestracja(App& app, http::Response& w, http::Request& r) {
     }
 
     app.console.line("nie ma loginu");
-    const std::string hash = hashHasla(app, haslo);
+    if (!wolnoZalozyc(app, r)) {
+        strona(w, "rejestracja.html", kZaDuzoKont);
+        return;
+    }
+    const std::optional<std::string> hash = hashHasla(app, haslo);
+    if (!hash) {
+        niezalozone(app, r);
+        strona(w, "rejestracja.html", kZajetySerwer);
+        return;
+    }
     db::Error err;
-    konto = b.tryQuery("INSERT INTO uzytkownicy (login, haslo) VALUES (?, ?)", {db::text(login), db::text(hash)}, err);
+    konto = b.tryQuery("INSERT INTO uzytkownicy (login, haslo) VALUES (?, ?)", {db::text(login), db::text(*hash)}, err);
     if (err) {
         // Somebody registered the same login between the count and the insert:
         // the unique key refused this one, so the login is taken after all.
         if (err.code != db::ER_DUP_ENTRY) throw base::Abandoned(err.text);
+        niezalozone(app, r);
         strona(w, "rejestracja.html", kZajety);
         return;
     }

@@ -5,12 +5,13 @@
 #include <chrono>
 #include <algorithm>
 #include <functional>
-#include <semaphore>
 #include <thread>
 #include <string>
 
 #include "base/console.h"
+#include "base/rate_limit.h"
 #include "db/baza.h"
+#include "db/slots.h"
 #include "tmpl/tmpl.h"
 
 namespace sztanga {
@@ -40,11 +41,30 @@ struct App {
     base::Console& console;
     Clock now = [] { return std::chrono::system_clock::now(); };
     std::chrono::seconds sessionLifetime{7200};
-    // Password hashing is memory-hard: at most one per core at once.
-    std::counting_semaphore<4096> hashSlots{std::max<std::ptrdiff_t>(1, std::thread::hardware_concurrency())};
+    // Password hashing is memory-hard: at most one per core at once, served
+    // in order, and at most four per core waiting; a request past those is
+    // refused at once (accounts/haslo.h).
+    db::FairSlots hashSlots{cores(), 4 * cores()};
+    // Password guessing and account floods (accounts/proby.h): failed logins
+    // per client address and per account, the addresses that logged in to an
+    // account lately (spared the account's limit), new accounts per address.
+    base::RateLimiter failedLoginsPerAddress{30, std::chrono::minutes(15), 50000};
+    base::RateLimiter failedLoginsPerAccount{10, std::chrono::minutes(15), 50000};
+    base::RecentKeys knownLoginAddresses{std::chrono::hours(24 * 30), 50000};
+    base::RateLimiter registrationsPerAddress{5, std::chrono::hours(1), 50000};
 
     // Today's date in the server's local time zone, "2006-01-02".
     std::string today() const;
+
+    static std::size_t cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 };
+
+// Before serving: the hashing queue, the guessing and registration limits and
+// the sessions per account from SZTANGA_HASH_QUEUE,
+// SZTANGA_LOGIN_FAILURES_PER_ADDRESS, SZTANGA_LOGIN_FAILURES_PER_ACCOUNT (each
+// per 15 minutes), SZTANGA_REGISTRATIONS_PER_ADDRESS (per hour) and
+// SZTANGA_SESSIONS_PER_ACCOUNT; 0 turns a rate limit off.  Unset ones keep
+// their defaults; throws std::runtime_error for a value that is no number.
+void limitsFromEnv(App& app);
 
 }  // namespace sztanga

@@ -40,6 +40,7 @@ int main(int argc, char**) {
         db::Connector connector(settings);
         base::StdoutConsole console;
         App app{szablony, sesje, connector, console};
+        limitsFromEnv(app);
         http::Router router = makeRouter(app);
 
         http::Server server(router, opt, [](std::string_view line) { base::errorLine(line); });

@@ -110,6 +110,7 @@ Reply TestApp::call(const std::string& method, const std::string& target, const 
     }
     if (!cookie.empty()) headers.emplace_back("Cookie", cookie);
     http::Request req = http::makeRequest(method, t, headers, body);
+    req.clientAddress = clientAddress;
     http::Response res;
     Reply out;
     try {

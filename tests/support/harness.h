@@ -65,6 +65,7 @@ public:
                              const std::string& opis = "", const std::string& zdjecie = "");
 
     std::chrono::system_clock::time_point now;  // the clock the app sees
+    std::string clientAddress;                  // the address `call` comes from
     void setToday(int year, int month, int day);  // noon local time of that day
 
     Templates templates;

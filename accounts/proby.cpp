@@ -1,0 +1,67 @@
+#include "accounts/proby.h"
+
+#include <boost/asio/ip/address.hpp>
+
+#include "accounts/haslo.h"
+
+namespace sztanga {
+
+std::string kluczAdresu(const std::string& adres) {
+    boost::system::error_code ec;
+    auto a = boost::asio::ip::make_address(adres, ec);
+    if (ec || !a.is_v6()) return adres;
+    auto v6 = a.to_v6();
+    if (v6.is_v4_mapped()) return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
+    auto bytes = v6.to_bytes();
+    for (std::size_t i = 8; i < bytes.size(); ++i) bytes[i] = 0;
+    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+ProbaLogowania::ProbaLogowania(App& app, const http::Request& r) : app_(app), adres_(kluczAdresu(r.clientAddress)) {}
+
+// The address's attempt counts only when a hash was computed and none matched.
+ProbaLogowania::~ProbaLogowania() {
+    if (adresPobrany_ && (udana_ || !liczone_)) app_.failedLoginsPerAddress.giveBack(adres_, app_.now());
+}
+
+bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std::string_view haslo) {
+    if (!hashSchematu(hash) || odmowa_) return false;
+    const auto now = app_.now();
+    if (!adresPobrany_) {
+        if (!app_.failedLoginsPerAddress.take(adres_, now)) {
+            odmowa_ = true;
+            return false;
+        }
+        adresPobrany_ = true;
+    }
+    const std::string para = adres_ + " " + id;
+    bool pobrane = false;
+    if (!konta_.contains(id) && !app_.knownLoginAddresses.contains(para, now)) {
+        if (!app_.failedLoginsPerAccount.take(id, now)) return false;
+        konta_.insert(id);
+        pobrane = true;
+    }
+
+    const std::optional<bool> zgodne = sprawdzHaslo(app_, hash, haslo);
+    if (zgodne) liczone_ = true;
+    if (zgodne == true) {
+        udana_ = true;
+        app_.knownLoginAddresses.add(para, now);
+    }
+    if (pobrane && zgodne != false) {
+        // No guess was made, or it was right: the account's attempt comes back.
+        app_.failedLoginsPerAccount.giveBack(id, now);
+        konta_.erase(id);
+    }
+    return zgodne == true;
+}
+
+bool wolnoZalozyc(App& app, const http::Request& r) {
+    return app.registrationsPerAddress.take(kluczAdresu(r.clientAddress), app.now());
+}
+
+void niezalozone(App& app, const http::Request& r) {
+    app.registrationsPerAddress.giveBack(kluczAdresu(r.clientAddress), app.now());
+}
+
+}  // namespace sztanga

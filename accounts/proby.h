@@ -1,0 +1,55 @@
+#pragma once
+// Limits on password guessing and on new accounts.
+//
+// A login attempt that costs a hash spends one attempt of its client address
+// and one of every account whose password it checks (`app.failedLoginsPer*`);
+// a successful one gives them back, so only failures count.  An address that
+// logged in to an account lately is spared that account's limit, so that
+// somebody guessing an account's password does not lock its owner out.  An
+// attempt with nothing left is answered like a wrong password, without
+// hashing; one that finds the hashing queue full likewise, and it spends
+// nothing.  Registrations spend an attempt of their address per account
+// created.
+//
+// Addresses are counted as given, IPv6 ones by their /64 (one site's
+// network); an in-process request without an address counts as one more.
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "server/app.h"
+#include "http/http.h"
+
+namespace sztanga {
+
+// The key an address is counted under.
+std::string kluczAdresu(const std::string& adres);
+
+// One POST to the login page.
+class ProbaLogowania {
+public:
+    ProbaLogowania(App& app, const http::Request& r);
+    ~ProbaLogowania();
+    ProbaLogowania(const ProbaLogowania&) = delete;
+    ProbaLogowania& operator=(const ProbaLogowania&) = delete;
+    // Whether `haslo` matches the stored `hash` of account `id`, within the
+    // limits; false also when the limits or the queue refuse.
+    bool sprawdz(const std::string& id, const std::string& hash, std::string_view haslo);
+
+private:
+    App& app_;
+    std::string adres_;
+    bool adresPobrany_ = false;  // this attempt spent one of its address
+    bool odmowa_ = false;        // the address had none left
+    bool liczone_ = false;       // a hash was computed: the attempt counts
+    bool udana_ = false;
+    std::set<std::string> konta_;  // accounts this attempt spent one of
+};
+
+// One registration about to create an account: false when its address made
+// too many lately (nothing is spent then).
+bool wolnoZalozyc(App& app, const http::Request& r);
+// The account was not created after all (the server was too busy to hash).
+void niezalozone(App& app, const http::Request& r);
+
+}  // namespace sztanga

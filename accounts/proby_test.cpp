@@ -1,0 +1,217 @@
+// Floods of logins and registrations: the limits per address and per account,
+// the bounded hashing queue, and no database connection held while a request
+// waits for a hash.
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "accounts/konta_fixture.h"
+#include "accounts/proby.h"
+
+namespace sztanga::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+using namespace std::chrono_literals;
+
+constexpr const char* kHaslo = "tajne hasło";
+constexpr const char* kZaDuzoKont = "Z tego adresu założono ostatnio zbyt wiele kont.";
+constexpr const char* kPrzeciazony = "Serwer jest w tej chwili zbyt obciążony, by założyć konto.";
+
+TEST(KluczAdresu, IPv6CountsByItsNetwork) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"192.0.2.7", "192.0.2.7"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2:ffff::1", "2001:db8:1:2::/64"},
+        {"::ffff:192.0.2.7", "192.0.2.7"},
+        {"::1", "::/64"},
+        {"", ""},
+        {"nie adres", "nie adres"},
+    };
+    for (const auto& [adres, klucz] : cases) EXPECT_EQ(kluczAdresu(adres), klucz) << adres;
+}
+
+class Proby : public Konta {
+protected:
+    void SetUp() override {
+        Konta::SetUp();
+        if (IsSkipped()) return;
+        t.clientAddress = "10.0.0.100";
+        ASSERT_TRUE(zawiera(zarejestruj("ala", kHaslo).body, kUtworzone));
+    }
+    bool wpuszczony(const Reply& r) { return !r.setCookies.empty() && zawiera(r.body, kStronaStartowa); }
+};
+
+// A scripted guessing run against one account from several addresses.  Each
+// address may fail 3 times, the account 5 times, per 15 minutes (one attempt
+// back every 5 and 3 minutes).  A refusal looks like a wrong password.
+TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
+    t.app.failedLoginsPerAddress.setRate(3, 15min);
+    t.app.failedLoginsPerAccount.setRate(5, 15min);
+    struct Krok {
+        const char* opis;
+        int minuta;  // since the start
+        const char* adres;
+        const char* haslo;
+        bool wpuszczony;
+    };
+    const Krok kroki[] = {
+        {"the owner logs in from home", 0, "10.0.0.9", kHaslo, true},
+        {"A guesses", 0, "10.0.0.1", "zle 1", false},
+        {"A guesses", 0, "10.0.0.1", "zle 2", false},
+        {"A guesses", 0, "10.0.0.1", "zle 3", false},
+        {"A has no attempts left: even the right password is refused", 0, "10.0.0.1", kHaslo, false},
+        {"another address is not slowed, and a success costs nothing", 0, "10.0.0.2", kHaslo, true},
+        {"B guesses", 0, "10.0.0.3", "zle 4", false},
+        {"B guesses: the account's fifth failure", 0, "10.0.0.3", "zle 5", false},
+        {"the account has none left for a new address", 0, "10.0.0.4", kHaslo, false},
+        {"nor for B, which has attempts of its own left", 0, "10.0.0.3", kHaslo, false},
+        {"an address that logged in lately is spared the account's limit", 0, "10.0.0.9", kHaslo, true},
+        {"and so is the one that logged in a moment ago", 0, "10.0.0.2", kHaslo, true},
+        {"three minutes on, the account has one attempt again", 3, "10.0.0.4", kHaslo, true},
+        {"A still has none", 3, "10.0.0.1", kHaslo, false},
+        {"five minutes on, A has one again", 5, "10.0.0.1", kHaslo, true},
+        {"guesses from one network", 21, "2001:db8::1", "zle 6", false},
+        {"guesses from one network", 21, "2001:db8::2", "zle 7", false},
+        {"guesses from one network", 21, "2001:db8::3", "zle 8", false},
+        {"one /64 is one address: it has none left", 21, "2001:db8::4", kHaslo, false},
+        {"the next /64 is another", 21, "2001:db8:0:1::1", kHaslo, true},
+    };
+    const auto start = t.now;
+    for (const auto& k : kroki) {
+        SCOPED_TRACE(std::string(k.opis) + " (" + k.adres + ")");
+        t.now = start + std::chrono::minutes(k.minuta);
+        t.clientAddress = k.adres;
+        Reply r = zaloguj("ala", k.haslo);
+        ASSERT_FALSE(r.abandoned) << r.error;
+        EXPECT_EQ(wpuszczony(r), k.wpuszczony);
+        if (!k.wpuszczony) {
+            // The normal failed login: its statement, its lines and its page.
+            EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
+            EXPECT_TRUE(zawiera(r.body, kStronaLogowania));
+            EXPECT_TRUE(r.setCookies.empty());
+        }
+    }
+}
+
+// What costs no hash spends nothing: unknown logins and accounts that cannot
+// log in are answered as always, however many.
+TEST_F(Proby, AttemptsThatCostNoHashAreNotCounted) {
+    t.app.failedLoginsPerAddress.setRate(2, 15min);
+    t.clientAddress = "10.0.0.1";
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(zaloguj("nieznany", "x").lines, (Lines{"2", "2", "2", "POST"}));
+        EXPECT_EQ(zaloguj("admin", "!").lines, (Lines{"2", "2", "2", "POST"}));
+    }
+    EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo)));
+}
+
+// With every hashing slot busy and no room in the queue, a login is answered
+// at once as a failed one (its lines and page), and spends none of its
+// attempts; a registration tells the user to come back and creates nothing.
+TEST_F(Proby, FullHashingQueueRefusesAtOnce) {
+    t.app.failedLoginsPerAddress.setRate(1, 15min);
+    t.app.hashSlots.setMaxWaiting(0);
+    std::size_t zajete = 0;
+    while (t.app.hashSlots.acquireFor(0ms)) ++zajete;
+
+    for (int i = 0; i < 3; ++i) {
+        Reply r = zaloguj("ala", kHaslo);
+        ASSERT_FALSE(r.abandoned) << r.error;
+        EXPECT_FALSE(wpuszczony(r));
+        EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
+        EXPECT_TRUE(zawiera(r.body, kStronaLogowania));
+    }
+    Reply rej = zarejestruj("ola", "x");
+    ASSERT_FALSE(rej.abandoned) << rej.error;
+    EXPECT_TRUE(zawiera(rej.body, kStronaRejestracji));
+    EXPECT_TRUE(zawiera(rej.body, kPrzeciazony));
+    EXPECT_FALSE(zawiera(rej.body, "Wybierz inny login"));
+    EXPECT_EQ(rej.lines, (Lines{"0", "ola", "nie ma loginu"}));
+    EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM uzytkownicy WHERE login='ola'"), "0");
+
+    for (std::size_t i = 0; i < zajete; ++i) t.app.hashSlots.release();
+    EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo)));  // the refusals spent nothing
+    EXPECT_TRUE(zawiera(zarejestruj("ola", "x").body, kUtworzone));
+}
+
+// New accounts per address: 2 an hour here.  A taken login spends nothing;
+// another address has its own allowance; half an hour brings one back.
+TEST_F(Proby, RegistrationsAreLimitedPerAddress) {
+    t.app.registrationsPerAddress.setRate(2, 1h);
+    struct Krok {
+        int minuta;
+        const char* adres;
+        const char* login;
+        const char* wynik;  // a marker of the page
+    };
+    const Krok kroki[] = {
+        {0, "10.0.0.1", "a1", kUtworzone},
+        {0, "10.0.0.1", "a1", kZajety},
+        {0, "10.0.0.1", "a2", kUtworzone},
+        {0, "10.0.0.1", "a3", kZaDuzoKont},
+        {0, "10.0.0.1", "a2", kZajety},
+        {0, "10.0.0.2", "a3", kUtworzone},
+        {29, "10.0.0.1", "a4", kZaDuzoKont},
+        {30, "10.0.0.1", "a4", kUtworzone},
+    };
+    const auto start = t.now;
+    for (const auto& k : kroki) {
+        SCOPED_TRACE(std::string(k.adres) + " " + k.login + " at minute " + std::to_string(k.minuta));
+        t.now = start + std::chrono::minutes(k.minuta);
+        t.clientAddress = k.adres;
+        Reply r = zarejestruj(k.login, "x");
+        ASSERT_FALSE(r.abandoned) << r.error;
+        EXPECT_TRUE(zawiera(r.body, k.wynik));
+        if (k.wynik == kZaDuzoKont) {
+            EXPECT_EQ(r.lines, (Lines{"0", k.login, "nie ma loginu"}));
+            EXPECT_FALSE(zawiera(r.body, "Wybierz inny login"));
+        }
+    }
+    EXPECT_EQ(sql("SELECT login FROM uzytkownicy WHERE id_uzytkownik > 1 ORDER BY login"),
+              (Rows{{"a1"}, {"a2"}, {"a3"}, {"a4"}, {"ala"}}));
+}
+
+// A login or a registration waiting for a hashing slot holds no database
+// connection: with a cap of one connection another request's statement runs
+// meanwhile, and the waiting request then completes with its usual lines.
+TEST_F(Proby, WaitingForAHashHoldsNoDatabaseConnection) {
+    db::Settings one = testSettings();
+    one.maxConnections = 1;
+    one.slotWaitSec = 2;
+    TestApp w(one);
+    w.clientAddress = "10.0.0.1";
+    std::size_t zajete = 0;
+    while (w.app.hashSlots.acquireFor(0ms)) ++zajete;
+
+    const std::string id = sqlValue("SELECT id_uzytkownik FROM uzytkownicy WHERE login='ala'");
+    auto login = std::async(std::launch::async, [&] {
+        return w.call("POST", "/logowanie", {{"Login", "ala"}, {"Haslo", kHaslo}});
+    });
+    auto rejestracja = std::async(std::launch::async, [&] {
+        return w.call("POST", "/rejestracja/", {{"Login", "ola"}, {"Haslo", "x"}});
+    });
+    while (w.app.hashSlots.waiting() != 2) std::this_thread::yield();
+    {
+        db::Baza b(w.connector);
+        db::Result r = b.query("SELECT COUNT(*) FROM uzytkownicy");
+        ASSERT_TRUE(r.next());
+        EXPECT_EQ(r.int64(0), 2);
+    }
+    EXPECT_EQ(w.connector.openConnections(), 0u);
+    for (std::size_t i = 0; i < zajete; ++i) w.app.hashSlots.release();
+
+    Reply l = login.get();
+    Reply r = rejestracja.get();
+    ASSERT_FALSE(l.abandoned) << l.error;
+    ASSERT_FALSE(r.abandoned) << r.error;
+    EXPECT_TRUE(wpuszczony(l));
+    EXPECT_TRUE(zawiera(r.body, kUtworzone));
+    EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM zmiany z JOIN uzytkownicy u USING (id_uzytkownik) WHERE u.login='ola'"),
+              "1");
+}
+
+}  // namespace
+}  // namespace sztanga::test
