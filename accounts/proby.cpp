@@ -27,7 +27,7 @@ ProbaLogowania::~ProbaLogowania() {
 bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std::string_view haslo) {
     if (!hashSchematu(hash) || odmowa_) return false;
     const auto now = app_.now();
-    if (!adresPobrany_) {
+    if (!adresPobrany_ && !adres_.empty()) {
         if (!app_.failedLoginsPerAddress.take(adres_, now)) {
             odmowa_ = true;
             return false;
@@ -57,11 +57,11 @@ bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std
 }
 
 bool wolnoZalozyc(App& app, const http::Request& r) {
-    return app.registrationsPerAddress.take(kluczAdresu(r.clientAddress), app.now());
+    return r.clientAddress.empty() || app.registrationsPerAddress.take(kluczAdresu(r.clientAddress), app.now());
 }
 
 void niezalozone(App& app, const http::Request& r) {
-    app.registrationsPerAddress.giveBack(kluczAdresu(r.clientAddress), app.now());
+    if (!r.clientAddress.empty()) app.registrationsPerAddress.giveBack(kluczAdresu(r.clientAddress), app.now());
 }
 
 }  // namespace sztanga

@@ -12,7 +12,8 @@
 // created.
 //
 // Addresses are counted as given, IPv6 ones by their /64 (one site's
-// network); an in-process request without an address counts as one more.
+// network).  A request without an address (made in-process) has no address
+// limits; the account's still apply.
 #include <set>
 #include <string>
 #include <string_view>

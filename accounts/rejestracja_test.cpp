@@ -158,9 +158,6 @@ TEST_F(OdrzuconeKonto, OtherInsertErrorsAbandon) {
 // every loser gets the taken-login page, never an abandoned request.
 TEST_F(Rejestracja, RaceForOneLoginMakesOneAccount) {
     constexpr int kN = 20;
-    // All of them come from one address here: its limit on new accounts would
-    // turn some away before the race.
-    t.app.registrationsPerAddress.setRate(0, std::chrono::hours(1));
     std::vector<Reply> replies(kN);
     std::atomic<int> gotowe{0};
     std::vector<std::thread> threads;
