@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 
-#include "tests/support/harness.h"
+#include "tests/support/handler_test.h"
 
 namespace sztanga::test {
 
@@ -19,7 +19,6 @@ inline constexpr const char* kBrakDostepu = "id=\"brak-dostepu-tytul\"";
 inline constexpr const char* kZajety = "Ten login jest już zajęty";
 inline constexpr const char* kUtworzone = "Konto zostało utworzone";
 
-inline bool zawiera(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
 // The whole page went out: nothing but blanks after the closing tag.
 inline bool pelnaStrona(const std::string& s) {
     auto end = s.find_last_not_of(" \n");
@@ -46,24 +45,19 @@ inline ::testing::AssertionResult liniaCiasteczka(const std::string& line, const
     return ::testing::AssertionSuccess();
 }
 
-class Konta : public ::testing::Test {
+// Nobody is logged in: the tests register and log in themselves.
+class Konta : public HandlerTest {
 protected:
-    void SetUp() override {
-        if (!haveDatabase()) GTEST_SKIP() << "no test database (SZTANGA_DB_* not set)";
-        resetDatabase();
-        sql("INSERT INTO baza.uzytkownicy (id_uzytkownik, login, haslo) VALUES (1, 'admin', '!')");
-    }
+    Konta() : HandlerTest(Visitor::Nobody) {}
 
     Reply zarejestruj(const std::string& login, const std::string& haslo) {
-        return t.call("POST", "/rejestracja/", {{"Login", login}, {"Haslo", haslo}});
+        return t->call("POST", "/rejestracja/", {{"Login", login}, {"Haslo", haslo}});
     }
     Reply zaloguj(const std::string& login, const std::string& haslo, const std::string& cookie = "") {
-        return t.call("POST", "/logowanie", {{"Login", login}, {"Haslo", haslo}}, cookie);
+        return t->call("POST", "/logowanie", {{"Login", login}, {"Haslo", haslo}}, cookie);
     }
     // The user id of a live session, or "" when the table does not honour it.
-    std::string sesja(const std::string& tok) { return t.sesje.lookup(tok, t.now).value_or(""); }
-
-    TestApp t;
+    std::string sesja(const std::string& tok) { return t->sesje.lookup(tok, t->now).value_or(""); }
 };
 
 }  // namespace sztanga::test

@@ -11,7 +11,6 @@
 namespace sztanga::test {
 namespace {
 
-using Lines = std::vector<std::string>;
 using std::chrono::seconds;
 
 class Logowanie : public Konta {
@@ -38,7 +37,7 @@ TEST_F(Logowanie, RightPasswordOpensSessionAndAnswersWithStartPage) {
     Reply r = zaloguj("ala", "tajne hasło");
     ASSERT_FALSE(r.abandoned) << r.error;
     EXPECT_EQ(r.status, 200);
-    EXPECT_TRUE(zawiera(r.body, kStronaStartowa));
+    EXPECT_TRUE(contains(r.body, kStronaStartowa));
     EXPECT_TRUE(pelnaStrona(r.body));
 
     ASSERT_EQ(r.setCookies.size(), 1u);
@@ -46,16 +45,16 @@ TEST_F(Logowanie, RightPasswordOpensSessionAndAnswersWithStartPage) {
     ASSERT_TRUE(tok) << r.setCookies[0];
     EXPECT_EQ(sesja(*tok), id);
     // Expires two hours after the login; no Path, no Domain.
-    auto exp = std::chrono::duration_cast<seconds>((t.now + seconds(7200)).time_since_epoch()).count();
-    EXPECT_TRUE(zawiera(r.setCookies[0], ("; Expires=" + http::httpDate(exp) + ";").c_str())) << r.setCookies[0];
+    auto exp = std::chrono::duration_cast<seconds>((t->now + seconds(7200)).time_since_epoch()).count();
+    EXPECT_TRUE(contains(r.setCookies[0], ("; Expires=" + http::httpDate(exp) + ";").c_str())) << r.setCookies[0];
 
     ASSERT_EQ(r.lines.size(), 8u);
     EXPECT_EQ((Lines{r.lines[0], r.lines[1], r.lines[2], r.lines[3], r.lines[4]}), (Lines{"2", "2", "2", "2", "tt"}));
     EXPECT_TRUE(liniaCiasteczka(r.lines[5], id));
     EXPECT_EQ((Lines{r.lines[6], r.lines[7]}), (Lines{"1", "POST"}));
-    for (const auto& l : r.lines) EXPECT_FALSE(zawiera(l, tok->c_str()));
+    for (const auto& l : r.lines) EXPECT_FALSE(contains(l, tok->c_str()));
     // Neither the password nor the login reaches the page.
-    EXPECT_FALSE(zawiera(r.body, "tajne"));
+    EXPECT_FALSE(contains(r.body, "tajne"));
 }
 
 TEST_F(Logowanie, FailedLoginShowsLoginPageAndKeepsTheSession) {
@@ -78,8 +77,8 @@ TEST_F(Logowanie, FailedLoginShowsLoginPageAndKeepsTheSession) {
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
         EXPECT_TRUE(r.setCookies.empty());
-        EXPECT_TRUE(zawiera(r.body, kStronaLogowania));
-        EXPECT_FALSE(zawiera(r.body, kUtworzone));
+        EXPECT_TRUE(contains(r.body, kStronaLogowania));
+        EXPECT_FALSE(contains(r.body, kUtworzone));
         EXPECT_EQ(sesja(tok), id);
     }
 }
@@ -92,10 +91,10 @@ TEST_F(Logowanie, LoginComparesByTheColumnCollation) {
 
 TEST_F(Logowanie, GetEndsTheSessionWhateverTheQuery) {
     const std::string tok = zalogowany();
-    Reply r = t.call("GET", "/logowanie?Login=ala&Haslo=tajne&id=" + id, {}, "logowanie=" + tok);
+    Reply r = t->call("GET", "/logowanie?Login=ala&Haslo=tajne&id=" + id, {}, "logowanie=" + tok);
     ASSERT_FALSE(r.abandoned) << r.error;
-    EXPECT_TRUE(zawiera(r.body, kStronaLogowania));
-    EXPECT_FALSE(zawiera(r.body, kUtworzone));
+    EXPECT_TRUE(contains(r.body, kStronaLogowania));
+    EXPECT_FALSE(contains(r.body, kUtworzone));
     ASSERT_EQ(r.setCookies.size(), 1u);
     EXPECT_TRUE(r.setCookies[0].starts_with("logowanie=; Expires=")) << r.setCookies[0];
     ASSERT_EQ(r.lines.size(), 3u);
@@ -103,18 +102,18 @@ TEST_F(Logowanie, GetEndsTheSessionWhateverTheQuery) {
     EXPECT_TRUE(liniaCiasteczka(r.lines[1], ""));
     EXPECT_EQ(r.lines[2], "GET");
     EXPECT_EQ(sesja(tok), "");
-    EXPECT_EQ(t.sesje.size(), 0u);
+    EXPECT_EQ(t->sesje.size(), 0u);
 
     // The old cookie no longer opens a gated page.
-    Reply gated = t.call("GET", "/wyniki/", {}, "logowanie=" + tok);
-    EXPECT_TRUE(zawiera(gated.body, kBrakDostepu));
+    Reply gated = t->call("GET", "/wyniki/", {}, "logowanie=" + tok);
+    EXPECT_TRUE(contains(gated.body, kBrakDostepu));
 }
 
 TEST_F(Logowanie, OtherMethodsGetAnEmptyPage) {
     const std::string tok = zalogowany();
     for (const char* m : {"DELETE", "PUT", "get", "HEAD"}) {
         SCOPED_TRACE(m);
-        Reply r = t.call(m, "/logowanie", {{"Login", "ala"}, {"Haslo", "tajne hasło"}}, "logowanie=" + tok);
+        Reply r = t->call(m, "/logowanie", {{"Login", "ala"}, {"Haslo", "tajne hasło"}}, "logowanie=" + tok);
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.body, "");
@@ -138,7 +137,7 @@ TEST_F(Logowanie, TwoBrowsersHoldIndependentSessions) {
     EXPECT_EQ(sesja(trzecia), id);
 
     // Logging out in the second browser leaves the first one logged in.
-    t.call("GET", "/logowanie", {}, "logowanie=" + druga);
+    t->call("GET", "/logowanie", {}, "logowanie=" + druga);
     EXPECT_EQ(sesja(druga), "");
     EXPECT_EQ(sesja(trzecia), id);
 }
@@ -146,7 +145,7 @@ TEST_F(Logowanie, TwoBrowsersHoldIndependentSessions) {
 TEST_F(Logowanie, LoginReplacesAnotherUsersSession) {
     Reply reg = zarejestruj("ola", "inne");
     const std::string ola = sqlValue("SELECT id_uzytkownik FROM uzytkownicy WHERE login='ola'");
-    const std::string tokOli = t.sessionFor(std::stoll(ola)).substr(std::string("logowanie=").size());
+    const std::string tokOli = t->sessionFor(std::stoll(ola)).substr(std::string("logowanie=").size());
     const std::string tokAli = zalogowany("logowanie=" + tokOli);
     EXPECT_EQ(sesja(tokOli), "");
     EXPECT_EQ(sesja(tokAli), id);
@@ -155,23 +154,23 @@ TEST_F(Logowanie, LoginReplacesAnotherUsersSession) {
 TEST_F(Logowanie, SessionExpiresOnTheServer) {
     const std::string tok = zalogowany();
     const std::string cookie = "logowanie=" + tok;
-    t.now += t.app.sessionLifetime - seconds(1);
-    Reply jeszcze = t.call("GET", "/wyniki/", {}, cookie);
-    EXPECT_FALSE(zawiera(jeszcze.body, kBrakDostepu));
+    t->now += t->app.sessionLifetime - seconds(1);
+    Reply jeszcze = t->call("GET", "/wyniki/", {}, cookie);
+    EXPECT_FALSE(contains(jeszcze.body, kBrakDostepu));
 
-    t.now += seconds(1);
-    Reply po = t.call("GET", "/wyniki/", {}, cookie);
+    t->now += seconds(1);
+    Reply po = t->call("GET", "/wyniki/", {}, cookie);
     ASSERT_FALSE(po.abandoned) << po.error;
-    EXPECT_TRUE(zawiera(po.body, kBrakDostepu));
+    EXPECT_TRUE(contains(po.body, kBrakDostepu));
     EXPECT_TRUE(po.lines.empty());
     EXPECT_TRUE(po.setCookies.empty());
-    EXPECT_EQ(t.sesje.size(), 0u);  // the expired entry was removed when found
+    EXPECT_EQ(t->sesje.size(), 0u);  // the expired entry was removed when found
 }
 
 TEST_F(Logowanie, ShortLifetimeIsInjectable) {
-    t.app.sessionLifetime = seconds(5);
+    t->app.sessionLifetime = seconds(5);
     const std::string tok = zalogowany();
-    t.now += seconds(5);
+    t->now += seconds(5);
     EXPECT_EQ(sesja(tok), "");
 }
 
@@ -181,24 +180,24 @@ TEST_F(Logowanie, StartPageForEverybody) {
         for (const std::string& cookie : {std::string(), "logowanie=" + tok}) {
             for (const char* m : {"GET", "POST"}) {
                 SCOPED_TRACE(std::string(m) + " " + path + " " + cookie);
-                Reply r = t.call(m, path, {}, cookie);
+                Reply r = t->call(m, path, {}, cookie);
                 ASSERT_FALSE(r.abandoned) << r.error;
-                EXPECT_TRUE(zawiera(r.body, kStronaStartowa));
+                EXPECT_TRUE(contains(r.body, kStronaStartowa));
                 EXPECT_TRUE(pelnaStrona(r.body));
                 EXPECT_TRUE(r.lines.empty());
                 EXPECT_TRUE(r.setCookies.empty());
             }
         }
     }
-    EXPECT_EQ(t.call("GET", "/start").status, 301);
+    EXPECT_EQ(t->call("GET", "/start").status, 301);
     EXPECT_EQ(sesja(tok), id);
 }
 
 TEST_F(Logowanie, StartPageLinksToEveryPart) {
-    Reply r = t.call("GET", "/start/");
+    Reply r = t->call("GET", "/start/");
     for (const char* href : {"/planer/", "/wypisz/", "/wyniki/", "/wymiary/", "/dodajcwiczenie/", "/usuncwiczenie/",
                              "/cwiczenie/", "/logowanie", "/rejestracja/"}) {
-        EXPECT_TRUE(zawiera(r.body, ("\"" + std::string(href) + "\"").c_str())) << href;
+        EXPECT_TRUE(contains(r.body, ("\"" + std::string(href) + "\"").c_str())) << href;
     }
 }
 
@@ -233,9 +232,9 @@ TEST(BramaDostepu, UnknownVisitorsGetTheAccessDeniedPageAndNothingElse) {
             SCOPED_TRACE(std::string(route) + " with \"" + cookie + "\"");
             Reply r = b.call("POST", route, {{"Nazwa", "x"}, {"Akcja", "zatwierdz"}}, cookie);
             ASSERT_FALSE(r.abandoned) << r.error;  // no statement ran
-            EXPECT_TRUE(zawiera(r.body, kBrakDostepu));
-            EXPECT_TRUE(zawiera(r.body, "href=\"/logowanie\""));
-            EXPECT_TRUE(zawiera(r.body, "href=\"/rejestracja/\""));
+            EXPECT_TRUE(contains(r.body, kBrakDostepu));
+            EXPECT_TRUE(contains(r.body, "href=\"/logowanie\""));
+            EXPECT_TRUE(contains(r.body, "href=\"/rejestracja/\""));
             EXPECT_TRUE(pelnaStrona(r.body));
             EXPECT_TRUE(r.lines.empty());
             EXPECT_TRUE(r.setCookies.empty());
@@ -255,12 +254,12 @@ TEST(BramaDostepu, WithoutTheDatabaseLoginAbandonsAndStartStillWorks) {
 
     Reply s = b.call("GET", "/start/");
     EXPECT_FALSE(s.abandoned);
-    EXPECT_TRUE(zawiera(s.body, kStronaStartowa));
+    EXPECT_TRUE(contains(s.body, kStronaStartowa));
 
     // Logging out needs no statement either.
     Reply g = b.call("GET", "/logowanie");
     EXPECT_FALSE(g.abandoned) << g.error;
-    EXPECT_TRUE(zawiera(g.body, kStronaLogowania));
+    EXPECT_TRUE(contains(g.body, kStronaLogowania));
 }
 
 // The login page serves two records: each rendering is a whole page, and only
@@ -273,13 +272,13 @@ TEST(StronaLogowania, RendersWithBothRecords) {
     renderFile(login, "logowanie.html", tmpl::value(u));
     renderFile(poRejestracji, "logowanie.html", tmpl::value(komunikat{}));
     for (const auto* w : {&login, &poRejestracji}) {
-        EXPECT_TRUE(zawiera(w->body, "name=\"Login\""));
-        EXPECT_TRUE(zawiera(w->body, "name=\"Haslo\""));
-        EXPECT_TRUE(zawiera(w->body, "autocomplete=\"current-password\""));
-        EXPECT_TRUE(zawiera(w->body, "href=\"/rejestracja/\""));
+        EXPECT_TRUE(contains(w->body, "name=\"Login\""));
+        EXPECT_TRUE(contains(w->body, "name=\"Haslo\""));
+        EXPECT_TRUE(contains(w->body, "autocomplete=\"current-password\""));
+        EXPECT_TRUE(contains(w->body, "href=\"/rejestracja/\""));
     }
-    EXPECT_FALSE(zawiera(login.body, kUtworzone));
-    EXPECT_TRUE(zawiera(poRejestracji.body, kUtworzone));
+    EXPECT_FALSE(contains(login.body, kUtworzone));
+    EXPECT_TRUE(contains(poRejestracji.body, kUtworzone));
     EXPECT_TRUE(pelnaStrona(poRejestracji.body));
 }
 

@@ -10,8 +10,6 @@
 namespace sztanga::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 class Rejestracja : public Konta {};
 
 std::string ileKont() { return sqlValue("SELECT COUNT(*) FROM uzytkownicy"); }
@@ -21,11 +19,11 @@ TEST_F(Rejestracja, OtherMethodsShowTheFormAndTouchNothing) {
     for (const char* m : {"GET", "PUT", "post", "DELETE"}) {
         for (const char* path : {"/rejestracja/", "/rejestracja/dalej?Login=ola"}) {
             SCOPED_TRACE(std::string(m) + " " + path);
-            Reply r = t.call(m, path, {{"Login", "ala"}, {"Haslo", "x"}});
+            Reply r = t->call(m, path, {{"Login", "ala"}, {"Haslo", "x"}});
             ASSERT_FALSE(r.abandoned) << r.error;
-            EXPECT_TRUE(zawiera(r.body, kStronaRejestracji));
-            EXPECT_TRUE(zawiera(r.body, "autocomplete=\"new-password\""));
-            EXPECT_FALSE(zawiera(r.body, kZajety));
+            EXPECT_TRUE(contains(r.body, kStronaRejestracji));
+            EXPECT_TRUE(contains(r.body, "autocomplete=\"new-password\""));
+            EXPECT_FALSE(contains(r.body, kZajety));
             EXPECT_TRUE(pelnaStrona(r.body));
             EXPECT_TRUE(r.lines.empty());
             EXPECT_TRUE(r.setCookies.empty());
@@ -39,11 +37,11 @@ TEST_F(Rejestracja, NewLoginCreatesAccountAndSettings) {
     ASSERT_FALSE(r.abandoned) << r.error;
     // Id 1 is the operator's: the first ordinary account gets 2.
     EXPECT_EQ(r.lines, (Lines{"0", "ala", "nie ma loginu", "2"}));
-    EXPECT_TRUE(zawiera(r.body, kStronaLogowania));
-    EXPECT_TRUE(zawiera(r.body, kUtworzone));
+    EXPECT_TRUE(contains(r.body, kStronaLogowania));
+    EXPECT_TRUE(contains(r.body, kUtworzone));
     EXPECT_TRUE(pelnaStrona(r.body));
     EXPECT_TRUE(r.setCookies.empty());  // registering logs nobody in
-    EXPECT_EQ(t.sesje.size(), 0u);
+    EXPECT_EQ(t->sesje.size(), 0u);
 
     EXPECT_EQ(sql("SELECT id_uzytkownik, login FROM uzytkownicy WHERE id_uzytkownik <> 1"), (Rows{{"2", "ala"}}));
     EXPECT_EQ(sql("SELECT id_uzytkownik, ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, co_ile_powtorzenie, "
@@ -51,13 +49,13 @@ TEST_F(Rejestracja, NewLoginCreatesAccountAndSettings) {
               (Rows{{"2", "0", "0", "0", "0", "FBW"}}));
     const std::string hash = sqlValue("SELECT haslo FROM uzytkownicy WHERE id_uzytkownik=2");
     EXPECT_TRUE(hash.starts_with("$argon2id$")) << hash;
-    EXPECT_FALSE(zawiera(hash, "tajne"));
-    for (const auto& l : r.lines) EXPECT_FALSE(zawiera(l, "tajne"));
+    EXPECT_FALSE(contains(hash, "tajne"));
+    for (const auto& l : r.lines) EXPECT_FALSE(contains(l, "tajne"));
 
     // The new account logs in.
     Reply login = zaloguj("ala", "tajne hasło");
     EXPECT_EQ(login.lines.size(), 8u);
-    EXPECT_TRUE(zawiera(login.body, kStronaStartowa));
+    EXPECT_TRUE(contains(login.body, kStronaStartowa));
 }
 
 TEST_F(Rejestracja, TakenLoginWritesNothing) {
@@ -72,8 +70,8 @@ TEST_F(Rejestracja, TakenLoginWritesNothing) {
         Reply r = zarejestruj(c.login, "drugie");
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_EQ(r.lines, (Lines{c.count, c.login}));
-        EXPECT_TRUE(zawiera(r.body, kStronaRejestracji));
-        EXPECT_TRUE(zawiera(r.body, kZajety));
+        EXPECT_TRUE(contains(r.body, kStronaRejestracji));
+        EXPECT_TRUE(contains(r.body, kZajety));
         EXPECT_TRUE(pelnaStrona(r.body));
     }
     EXPECT_EQ(sql("SELECT * FROM uzytkownicy"), przed);
@@ -84,14 +82,14 @@ TEST_F(Rejestracja, TakenLoginWritesNothing) {
 }
 
 TEST_F(Rejestracja, EmptyFieldsMakeAnAccountOnce) {
-    Reply pierwsza = t.call("POST", "/rejestracja/");
+    Reply pierwsza = t->call("POST", "/rejestracja/");
     ASSERT_FALSE(pierwsza.abandoned) << pierwsza.error;
     EXPECT_EQ(pierwsza.lines, (Lines{"0", "", "nie ma loginu", "2"}));
-    EXPECT_TRUE(zawiera(pierwsza.body, kUtworzone));
+    EXPECT_TRUE(contains(pierwsza.body, kUtworzone));
 
     Reply druga = zarejestruj("", "");
     EXPECT_EQ(druga.lines, (Lines{"1", ""}));
-    EXPECT_TRUE(zawiera(druga.body, kZajety));
+    EXPECT_TRUE(contains(druga.body, kZajety));
     EXPECT_EQ(ileKont(), "2");
     EXPECT_EQ(ileUstawien(), "1");
 
@@ -138,8 +136,8 @@ TEST_F(OdrzuconeKonto, DuplicateKeyAnswersLikeATakenLogin) {
     Reply r = zarejestruj("ala", "x");
     ASSERT_FALSE(r.abandoned) << r.error;
     EXPECT_EQ(r.lines, (Lines{"0", "ala", "nie ma loginu"}));
-    EXPECT_TRUE(zawiera(r.body, kStronaRejestracji));
-    EXPECT_TRUE(zawiera(r.body, kZajety));
+    EXPECT_TRUE(contains(r.body, kStronaRejestracji));
+    EXPECT_TRUE(contains(r.body, kZajety));
     EXPECT_TRUE(pelnaStrona(r.body));
     EXPECT_EQ(ileKont(), "1");
     EXPECT_EQ(ileUstawien(), "0");
@@ -149,7 +147,7 @@ TEST_F(OdrzuconeKonto, OtherInsertErrorsAbandon) {
     odrzucaj(1644);
     Reply r = zarejestruj("ala", "x");
     EXPECT_TRUE(r.abandoned);
-    EXPECT_TRUE(zawiera(r.error, "Duplicate entry for key login")) << r.error;
+    EXPECT_TRUE(contains(r.error, "Duplicate entry for key login")) << r.error;
     EXPECT_EQ(r.lines, (Lines{"0", "ala", "nie ma loginu"}));
     EXPECT_EQ(ileUstawien(), "0");
 }
@@ -182,8 +180,8 @@ TEST_F(Rejestracja, RaceForOneLoginMakesOneAccount) {
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_EQ(r.status, 200);
         EXPECT_TRUE(pelnaStrona(r.body));
-        if (zawiera(r.body, kUtworzone)) ++utworzone;
-        if (zawiera(r.body, kZajety)) ++zajete;
+        if (contains(r.body, kUtworzone)) ++utworzone;
+        if (contains(r.body, kZajety)) ++zajete;
     }
     EXPECT_EQ(utworzone, 1);
     EXPECT_EQ(zajete, kN - 1);

@@ -11,7 +11,7 @@ TEST_F(DostepTest, UnknownVisitorGetsOnlyTheAccessDeniedPageAndNoStatementRuns) 
     t->addExercise("Przysiad", ala, "nogi", "opis", "/p.svg");
     t->addExercise("", ala, "nogi", "", "");
     const Rows przed = katalog();
-    const std::string odmowa = stronaBrakDostepu();
+    const std::string odmowa = deniedPage();
     const http::Pairs pola{{"Nazwa", "Przysiad"}, {"Rodzaj", "nogi"}, {"Opis", "x"}, {"Zdjecie", "/x.svg"},
                            {"NazwaUsun", "Przysiad"}};
     for (const char* target : {"/cwiczenie/", "/dodajcwiczenie/", "/usuncwiczenie/"}) {

@@ -12,13 +12,9 @@
 #include <vector>
 
 #include "http/http.h"
-#include "pages/records.h"
-#include "server/render.h"
-#include "tests/support/harness.h"
+#include "tests/support/handler_test.h"
 
 namespace sztanga::test {
-
-using Lines = std::vector<std::string>;
 
 inline Lines posortowane(Lines v) {
     std::sort(v.begin(), v.end());
@@ -56,12 +52,6 @@ inline std::string nazwaZLinku(const std::string& href) {
         if (k == "Nazwa") return v;
     }
     return "<brak Nazwa>";
-}
-
-inline std::string stronaBrakDostepu() {
-    http::Response w;
-    renderFile(w, "brakdostepu.html", tmpl::value(zakladka()));
-    return w.body;
 }
 
 // One exercise as the description page shows it, unescaped.
@@ -124,24 +114,14 @@ inline long long polaczenia() {
     return std::stoll(sqlValue("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME='CONNECTIONS'"));
 }
 
-class KatalogTest : public ::testing::Test {
+// Besides "ala", the user "ola" (not logged in).
+class KatalogTest : public HandlerTest {
 protected:
     void SetUp() override {
-        if (!haveDatabase()) GTEST_SKIP() << "no test database (SZTANGA_DB_USER)";
-        resetDatabase();
-        t = std::make_unique<TestApp>();
-        t->setToday(2019, 5, 1);
-        admin = t->createUser("admin");  // id 1 owns the shared catalogue
-        ala = t->createUser("ala");
+        HandlerTest::SetUp();
+        if (IsSkipped()) return;
         ola = t->createUser("ola");
-        cookie = t->sessionFor(ala);
     }
-
-    Reply post(const std::string& target, const http::Pairs& form, const std::string& c) {
-        return t->call("POST", target, form, c);
-    }
-    Reply post(const std::string& target, const http::Pairs& form) { return post(target, form, cookie); }
-    Reply get(const std::string& target, const http::Pairs& form = {}) { return t->call("GET", target, form, cookie); }
 
     // The catalogue as "nazwa opis rodzaj zdjecie uzytkownik" rows, by id.
     static Rows katalog() {
@@ -156,9 +136,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TestApp> t;
-    std::int64_t admin = 0, ala = 0, ola = 0;
-    std::string cookie;
+    std::int64_t ola = 0;
 };
 
 }  // namespace sztanga::test

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "db/baza.h"
-#include "db/baza_testing.h"
+#include "tests/support/database.h"
 
 namespace db {
 namespace {
+
+namespace test = ::sztanga::test;
 
 using namespace std::string_literals;
 using base::Abandoned;
@@ -21,8 +23,8 @@ using base::Abandoned;
 class BazaTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        SKIP_WITHOUT_SERVER();
-        Settings s = testing::serverSettings();
+        SKIP_WITHOUT_DATABASE();
+        Settings s = test::testSettings();
         s.directExecute = GetParam();
         connector.emplace(s);
         baza.emplace(*connector);
@@ -263,14 +265,14 @@ TEST_P(BazaTest, NestedStatementsKeepTheirRows) {
     EXPECT_EQ(paths[40], "2222");
     EXPECT_EQ(paths.back(), "3333");
 
-    std::int64_t prepared = testing::sessionStatus(*baza, "Com_stmt_prepare");
-    std::int64_t executed = testing::sessionStatus(*baza, "Com_stmt_execute");
+    std::int64_t prepared = test::sessionStatus(*baza, "Com_stmt_prepare");
+    std::int64_t executed = test::sessionStatus(*baza, "Com_stmt_execute");
     paths.clear();
     walk(walk, 1, "");
     EXPECT_EQ(paths.size(), 81u);
-    EXPECT_EQ(testing::sessionStatus(*baza, "Com_stmt_prepare") - prepared, 0);
+    EXPECT_EQ(test::sessionStatus(*baza, "Com_stmt_prepare") - prepared, 0);
     // 1 + 3 + 9 + 27 executions of the walk, and two status reads.
-    EXPECT_EQ(testing::sessionStatus(*baza, "Com_stmt_execute") - executed, 42);
+    EXPECT_EQ(test::sessionStatus(*baza, "Com_stmt_execute") - executed, 42);
     EXPECT_EQ(connector->openConnections(), 1u);
 }
 

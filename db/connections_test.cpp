@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "db/baza.h"
-#include "db/baza_testing.h"
+#include "tests/support/database.h"
 
 namespace db {
 namespace {
+
+namespace test = ::sztanga::test;
 
 using base::Abandoned;
 
@@ -55,8 +57,8 @@ TEST(Connections, OpeningConnectsToNothingAndAFailedConnectSticks) {
 }
 
 TEST(Connections, WrongPasswordAbandonsWithTheServersText) {
-    SKIP_WITHOUT_SERVER();
-    Settings s = testing::serverSettings();
+    SKIP_WITHOUT_DATABASE();
+    Settings s = test::testSettings();
     s.password += "-wrong";
     Connector c(s);
     Baza b(c);
@@ -69,8 +71,8 @@ TEST(Connections, WrongPasswordAbandonsWithTheServersText) {
 }
 
 TEST(Connections, OneConnectionPerHandleMadeAtTheFirstStatement) {
-    SKIP_WITHOUT_SERVER();
-    Connector c(testing::serverSettings());
+    SKIP_WITHOUT_DATABASE();
+    Connector c(test::testSettings());
     {
         Baza b(c);
         EXPECT_EQ(c.openConnections(), 0u);
@@ -94,9 +96,9 @@ TEST(Connections, OneConnectionPerHandleMadeAtTheFirstStatement) {
 // that does not convert) unwinds every result and the handle: the server
 // sees the connection go.
 TEST(Connections, AbandonedRequestReleasesEverything) {
-    SKIP_WITHOUT_SERVER();
-    long before = testing::settledConnections(testing::serverConnections());
-    Connector c(testing::serverSettings());
+    SKIP_WITHOUT_DATABASE();
+    long before = test::settledConnections(test::serverConnections());
+    Connector c(test::testSettings());
     auto request = [&c](const char* failing) {
         Baza b(c);
         Result outer = b.query("SELECT 1 UNION ALL SELECT 2");
@@ -110,9 +112,9 @@ TEST(Connections, AbandonedRequestReleasesEverything) {
     EXPECT_THROW(request("SELECT * FROM no_such_table"), Abandoned);
     EXPECT_THROW(request("SELECT 1"), Abandoned);  // fails at the NULL read
     EXPECT_EQ(c.openConnections(), 0u);
-    EXPECT_EQ(testing::settledConnections(before), before);
+    EXPECT_EQ(test::settledConnections(before), before);
     // The slots came back too: a cap of one still lets the next request in.
-    Settings one = testing::serverSettings();
+    Settings one = test::testSettings();
     one.maxConnections = 1;
     one.slotWaitSec = 1;
     Connector capped(one);
@@ -125,8 +127,8 @@ TEST(Connections, AbandonedRequestReleasesEverything) {
 }
 
 TEST(Connections, CapHoldsUnderABurstOfThreads) {
-    SKIP_WITHOUT_SERVER();
-    Settings s = testing::serverSettings();
+    SKIP_WITHOUT_DATABASE();
+    Settings s = test::testSettings();
     s.maxConnections = 2;
     Connector c(s);
     std::atomic<int> done{0};
@@ -152,8 +154,8 @@ TEST(Connections, CapHoldsUnderABurstOfThreads) {
 }
 
 TEST(Connections, WaitForASlotEnds) {
-    SKIP_WITHOUT_SERVER();
-    Settings s = testing::serverSettings();
+    SKIP_WITHOUT_DATABASE();
+    Settings s = test::testSettings();
     s.maxConnections = 1;
     s.slotWaitSec = 1;
     Connector c(s);
@@ -198,15 +200,15 @@ TEST(Connections, DisconnectGivesTheSlotBackUntilTheNextStatement) {
 // stay readable, the next statement connects once more, and a second loss
 // ends the handle's statements.
 TEST(Connections, LostConnectionIsDiscardedAndReplacedOnce) {
-    SKIP_WITHOUT_SERVER();
-    Connector c(testing::serverSettings());
+    SKIP_WITHOUT_DATABASE();
+    Connector c(test::testSettings());
     Baza b(c);
     auto connectionId = [&b] {
         Result r = b.query("SELECT CONNECTION_ID()");
         r.next();
         return r.int64(0);
     };
-    auto kill = [](std::int64_t id) { testing::probe("KILL CONNECTION " + std::to_string(id)); };
+    auto kill = [](std::int64_t id) { test::sql("KILL CONNECTION " + std::to_string(id)); };
 
     std::int64_t first = connectionId();
     Result stored = b.query("SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3");

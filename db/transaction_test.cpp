@@ -4,19 +4,21 @@
 #include <string>
 
 #include "db/baza.h"
-#include "db/baza_testing.h"
 #include "db/transaction.h"
+#include "tests/support/database.h"
 
 namespace db {
 namespace {
+
+namespace test = ::sztanga::test;
 
 using base::Abandoned;
 
 class TransactionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SKIP_WITHOUT_SERVER();
-        c.emplace(testing::serverSettings());
+        SKIP_WITHOUT_DATABASE();
+        c.emplace(test::testSettings());
         Baza b(*c);
         b.query("CREATE TABLE IF NOT EXISTS baza.test_transakcje (n INT NOT NULL) ENGINE=InnoDB");
         b.query("DELETE FROM baza.test_transakcje");
@@ -25,7 +27,7 @@ protected:
         if (c) Baza(*c).query("DROP TABLE IF EXISTS baza.test_transakcje");
     }
     static std::string stored() {
-        return testing::probe("SELECT COALESCE(GROUP_CONCAT(n ORDER BY n), '') FROM baza.test_transakcje");
+        return test::sqlValue("SELECT COALESCE(GROUP_CONCAT(n ORDER BY n), '') FROM baza.test_transakcje");
     }
     std::optional<Connector> c;
 };
@@ -74,7 +76,7 @@ TEST_F(TransactionTest, ALostConnectionIsNotReplacedUntilTheTransactionEnds) {
     {
         Transaction tx(b);
         b.query("INSERT INTO baza.test_transakcje VALUES (1)");
-        testing::probe("KILL CONNECTION " + std::to_string(first));
+        test::sql("KILL CONNECTION " + std::to_string(first));
         Error err;
         b.tryQuery("INSERT INTO baza.test_transakcje VALUES (2)", {}, err);
         EXPECT_TRUE(err);

@@ -8,27 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "pages/records.h"
-#include "server/render.h"
-#include "tests/support/harness.h"
+#include "tests/support/handler_test.h"
 
 namespace sztanga::test {
 
-using Lines = std::vector<std::string>;
-
-inline bool zawiera(const std::string& s, const std::string& what) { return s.find(what) != std::string::npos; }
-
-class Postepy : public ::testing::Test {
+class Postepy : public HandlerTest {
 protected:
-    void SetUp() override {
-        if (!haveDatabase()) GTEST_SKIP() << "no test database (SZTANGA_DB_* not set)";
-        resetDatabase();
-        sql("INSERT INTO baza.uzytkownicy (id_uzytkownik, login, haslo) VALUES (1, 'admin', '!')");
-        t.setToday(2019, 5, 1);
-        ala = t.createUser("ala");
-        alaCookie = t.sessionFor(ala);
-    }
-
     void plan(std::int64_t user, std::int64_t cwiczenie, std::int64_t ciezar) {
         sql("INSERT INTO baza.trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie) VALUES (?, ?, 5, ?, "
             "3)",
@@ -39,17 +24,6 @@ protected:
             "VALUES (?, ?, 5, ?, 3, ?)",
             {db::integer(cwiczenie), db::integer(user), db::integer(ciezar), db::text(dzien)});
     }
-
-    // The access-denied page exactly as the gate writes it.
-    static std::string brakDostepu() {
-        http::Response w;
-        renderFile(w, "brakdostepu.html", tmpl::value(zakladka()));
-        return w.body;
-    }
-
-    TestApp t;
-    std::int64_t ala = 0;
-    std::string alaCookie;
 };
 
 }  // namespace sztanga::test

@@ -11,9 +11,9 @@ namespace {
 class WymiaryCiala : public Postepy {
 protected:
     Reply wyslij(const http::Pairs& pola, const std::string& metoda = "POST") {
-        return t.call(metoda, "/wymiary/", pola, alaCookie);
+        return t->call(metoda, "/wymiary/", pola, cookie);
     }
-    Reply historia() { return t.call("GET", "/wymiary/", {}, alaCookie); }
+    Reply historia() { return t->call("GET", "/wymiary/", {}, cookie); }
     // The user's rows as {nazwa, wymiar, data}: by date, then waist, hips, weight.
     Rows zapisane(std::int64_t user) {
         return sql("SELECT nazwa, wymiar, data FROM baza.wymiary WHERE id_uzytkownik = ? "
@@ -24,9 +24,9 @@ protected:
 
 TEST_F(WymiaryCiala, UnknownVisitorStoresNothingAndPrintsNothing) {
     for (const std::string metoda : {"GET", "POST"}) {
-        Reply r = t.call(metoda, "/wymiary/", {{"talia", "80"}, {"biodra", "95"}, {"waga", "82"}});
+        Reply r = t->call(metoda, "/wymiary/", {{"talia", "80"}, {"biodra", "95"}, {"waga", "82"}});
         ASSERT_FALSE(r.abandoned) << r.error;
-        EXPECT_EQ(r.body, brakDostepu()) << metoda;
+        EXPECT_EQ(r.body, deniedPage()) << metoda;
         EXPECT_EQ(r.lines, Lines{}) << metoda;
     }
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM baza.wymiary"), "0");
@@ -36,28 +36,28 @@ TEST_F(WymiaryCiala, EmptyHistoryPrintsEmptyListAndSaysSo) {
     Reply r = historia();
     ASSERT_FALSE(r.abandoned) << r.error;
     EXPECT_EQ(r.lines, Lines{"[]"});
-    EXPECT_TRUE(zawiera(r.body, "Nie masz jeszcze zapisanych pomiarów wagi")) << r.body;
-    EXPECT_TRUE(zawiera(r.body, "<form method=\"post\" action=\"/wymiary/\">"));
+    EXPECT_TRUE(contains(r.body, "Nie masz jeszcze zapisanych pomiarów wagi")) << r.body;
+    EXPECT_TRUE(contains(r.body, "<form method=\"post\" action=\"/wymiary/\">"));
     for (const char* pole : {"talia", "biodra", "waga"}) {
-        EXPECT_TRUE(zawiera(r.body, std::string("<input type=\"number\" name=\"") + pole + "\"")) << pole;
+        EXPECT_TRUE(contains(r.body, std::string("<input type=\"number\" name=\"") + pole + "\"")) << pole;
     }
 }
 
 // A POST stores three rows dated by the server's clock and prints nothing; its
 // page already lists the new weight.  Later GETs print the whole history.
 TEST_F(WymiaryCiala, PostStoresThreeRowsWithTodaysDate) {
-    t.setToday(2019, 3, 1);
+    t->setToday(2019, 3, 1);
     Reply r = wyslij({{"talia", "80"}, {"biodra", "95"}, {"waga", "82"}});
     ASSERT_FALSE(r.abandoned) << r.error;
     EXPECT_EQ(r.lines, Lines{});
-    EXPECT_TRUE(zawiera(r.body, "<tr data-data=\"2019-03-01\" data-wartosc=\"82\"><td>2019-03-01</td>"
+    EXPECT_TRUE(contains(r.body, "<tr data-data=\"2019-03-01\" data-wartosc=\"82\"><td>2019-03-01</td>"
                                 "<td class=\"liczba\">82</td></tr>"))
         << r.body;
-    EXPECT_TRUE(zawiera(r.body, "data-wykres=\"waga\""));
+    EXPECT_TRUE(contains(r.body, "data-wykres=\"waga\""));
     EXPECT_EQ(zapisane(ala), (Rows{{"talia", "80", "2019-03-01"}, {"biodra", "95", "2019-03-01"},
                                    {"waga", "82", "2019-03-01"}}));
 
-    t.setToday(2019, 3, 8);
+    t->setToday(2019, 3, 8);
     ASSERT_FALSE(wyslij({{"talia", "79"}, {"biodra", "94"}, {"waga", "81"}}).abandoned);
     EXPECT_EQ(historia().lines, Lines{"[{82 waga 2019-03-01} {81 waga 2019-03-08}]"});
 
@@ -111,7 +111,7 @@ TEST_F(WymiaryCiala, OtherMethodsStoreNothing) {
 // The history lists the user's weight rows only: never waist or hips, never
 // another user's.
 TEST_F(WymiaryCiala, HistoryListsOnlyTheUsersWeight) {
-    const std::int64_t bob = t.createUser("bob");
+    const std::int64_t bob = t->createUser("bob");
     for (const auto& [user, nazwa, wymiar] : {std::tuple{ala, "talia", 80}, {ala, "biodra", 95}, {bob, "waga", 90}}) {
         sql("INSERT INTO baza.wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (?, ?, ?, '2019-02-01')",
             {db::integer(user), db::integer(wymiar), db::text(nazwa)});
@@ -119,12 +119,12 @@ TEST_F(WymiaryCiala, HistoryListsOnlyTheUsersWeight) {
     Reply r = historia();
     ASSERT_FALSE(r.abandoned) << r.error;
     EXPECT_EQ(r.lines, Lines{"[]"});
-    EXPECT_FALSE(zawiera(r.body, "<table"));
+    EXPECT_FALSE(contains(r.body, "<table"));
 
     sql("INSERT INTO baza.wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (?, 81, 'waga', '2019-02-02')",
         {db::integer(ala)});
     EXPECT_EQ(historia().lines, Lines{"[{81 waga 2019-02-02}]"});
-    EXPECT_EQ(t.call("GET", "/wymiary/", {}, t.sessionFor(bob)).lines, Lines{"[{90 waga 2019-02-01}]"});
+    EXPECT_EQ(t->call("GET", "/wymiary/", {}, t->sessionFor(bob)).lines, Lines{"[{90 waga 2019-02-01}]"});
 }
 
 }  // namespace

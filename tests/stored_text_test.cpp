@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/harness.h"
+#include "tests/support/handler_test.h"
 
 namespace sztanga::test {
 namespace {
@@ -35,16 +35,9 @@ const std::vector<Payload>& payloads() {
 
 constexpr const char* kDenied = "brak-dostepu";
 
-class StoredText : public ::testing::Test {
+class StoredText : public HandlerTest {
 protected:
-    void SetUp() override {
-        if (!haveDatabase()) GTEST_SKIP() << "no test database (SZTANGA_DB_* not set)";
-        resetDatabase();
-        sql("INSERT INTO baza.uzytkownicy (id_uzytkownik, login, haslo) VALUES (1, 'admin', '!')");
-        t = std::make_unique<TestApp>();
-    }
-
-    std::unique_ptr<TestApp> t;
+    StoredText() : HandlerTest(Visitor::Nobody) {}
 };
 
 TEST_F(StoredText, RegistrationAndLogin) {

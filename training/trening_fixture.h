@@ -12,26 +12,17 @@
 
 #include "pages/records.h"
 #include "server/render.h"
-#include "tests/support/harness.h"
+#include "tests/support/handler_test.h"
 
 namespace sztanga::test {
-
-using Lines = std::vector<std::string>;
-
-// A whole page file rendered with the marker record, as a handler writes it.
-inline std::string plik(const std::string& name) {
-    http::Response w;
-    renderFile(w, name, tmpl::value(zakladka()));
-    return w.body;
-}
 
 // The pages of a response in order: "brakdostepu", "komunikat",
 // "komunikat3", "odmowa" (any message), "planer", "dziennik"; "niepelna" for
 // a cut-off page.
 inline std::vector<std::string> strony(std::string_view body) {
-    static const std::string brak = plik("brakdostepu.html");
-    static const std::string kom = plik("komunikat.html");
-    static const std::string kom3 = plik("komunikat3.html");
+    static const std::string brak = deniedPage();
+    static const std::string kom = pageFile("komunikat.html");
+    static const std::string kom3 = pageFile("komunikat3.html");
     static const std::string odm = [] {
         http::Response w;
         renderFile(w, "odmowa.html", tmpl::value(komunikat{}));
@@ -100,26 +91,13 @@ inline std::vector<std::string> rodzajeTreningu(const std::string& body) {
     return wszystkie(body, re);
 }
 
-class TreningTest : public ::testing::Test {
+class TreningTest : public HandlerTest {
 protected:
-    void SetUp() override {
-        if (!haveDatabase()) GTEST_SKIP() << "no test database (SZTANGA_DB_USER)";
-        resetDatabase();
-        t = std::make_unique<TestApp>();
-        t->setToday(2019, 5, 1);
-        admin = t->createUser("admin");  // id 1 owns the shared catalogue
-        ala = t->createUser("ala");
-        cookie = t->sessionFor(ala);
-    }
-
     // Moves the clock to noon of that day; the session moves along.
     void dzien(int year, int month, int day) {
         t->setToday(year, month, day);
         cookie = t->sessionFor(ala);
     }
-
-    Reply post(const std::string& target, const http::Pairs& form) { return t->call("POST", target, form, cookie); }
-    Reply get(const std::string& target, const http::Pairs& form = {}) { return t->call("GET", target, form, cookie); }
 
     void ustawienia(std::int64_t user, int ciezarDodaj, int powtorzenieDodaj, int coIleCiezar, int coIlePowtorzenie,
                     const std::string& rodzaj = "FBW") {
@@ -157,10 +135,6 @@ protected:
                    "FROM baza.zmiany WHERE id_uzytkownik=?",
                    {db::integer(user)});
     }
-
-    std::unique_ptr<TestApp> t;
-    std::int64_t admin = 0, ala = 0;
-    std::string cookie;
 };
 
 }  // namespace sztanga::test

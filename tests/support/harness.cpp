@@ -47,44 +47,6 @@ std::string encode(const http::Pairs& form) {
 
 }  // namespace
 
-bool haveDatabase() {
-    const char* u = std::getenv("SZTANGA_DB_USER");
-    return u && *u;
-}
-
-db::Settings testSettings() { return db::Settings::fromEnv(); }
-
-Rows sql(std::string_view statement, std::initializer_list<db::Param> params) {
-    db::Connector c(testSettings());
-    db::Baza b(c);
-    db::Result r = b.query(statement, params);
-    Rows rows;
-    while (r.next()) {
-        std::vector<std::string> row;
-        for (unsigned i = 0; i < r.columns(); ++i) {
-            try {
-                row.push_back(r.text(i));
-            } catch (const base::Abandoned&) {
-                row.push_back("NULL");
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-std::string sqlValue(std::string_view statement, std::initializer_list<db::Param> params) {
-    Rows rows = sql(statement, params);
-    if (rows.size() != 1 || rows[0].size() != 1) throw std::runtime_error("sqlValue: not a single value");
-    return rows[0][0];
-}
-
-void resetDatabase() {
-    for (const char* t : {"uzytkownicy", "zmiany", "cwiczenie", "trening_cel", "trening_rzeczywisty", "wymiary"}) {
-        sql(std::string("TRUNCATE TABLE baza.") + t);
-    }
-}
-
 TestApp::TestApp() : TestApp(haveDatabase() ? testSettings() : db::Settings{}) {}
 
 TestApp::TestApp(db::Settings settings)

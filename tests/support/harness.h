@@ -14,22 +14,9 @@
 #include "http/router.h"
 #include "server/app.h"
 #include "server/sesje.h"
+#include "tests/support/database.h"
 
 namespace sztanga::test {
-
-// The test database's settings (SZTANGA_DB_* from the environment, as the test
-// command sets them).  Tests that need it skip when they are missing.
-bool haveDatabase();
-db::Settings testSettings();
-
-// Empties the six tables and resets their counters.
-void resetDatabase();
-
-// Runs one statement on its own connection; every value as text, NULL as "NULL".
-using Rows = std::vector<std::vector<std::string>>;
-Rows sql(std::string_view statement, std::initializer_list<db::Param> params = {});
-// The single value of a one-row, one-column query.
-std::string sqlValue(std::string_view statement, std::initializer_list<db::Param> params = {});
 
 struct Reply {
     int status = 0;

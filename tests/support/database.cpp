@@ -1,0 +1,77 @@
+#include "tests/support/database.h"
+
+#include <mysql.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "base/abandon.h"
+
+namespace sztanga::test {
+
+bool haveDatabase() {
+    const char* u = std::getenv("SZTANGA_DB_USER");
+    return u && *u;
+}
+
+db::Settings testSettings() {
+    static std::once_flag once;
+    std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+    return db::Settings::fromEnv();
+}
+
+void resetDatabase() {
+    for (const char* t : {"uzytkownicy", "zmiany", "cwiczenie", "trening_cel", "trening_rzeczywisty", "wymiary"}) {
+        sql(std::string("TRUNCATE TABLE baza.") + t);
+    }
+}
+
+Rows sql(std::string_view statement, std::initializer_list<db::Param> params) {
+    db::Connector c(testSettings());
+    db::Baza b(c);
+    db::Result r = b.query(statement, params);
+    Rows rows;
+    while (r.next()) {
+        std::vector<std::string> row;
+        for (unsigned i = 0; i < r.columns(); ++i) {
+            try {
+                row.push_back(r.text(i));
+            } catch (const base::Abandoned&) {
+                row.push_back("NULL");
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string sqlValue(std::string_view statement, std::initializer_list<db::Param> params) {
+    Rows rows = sql(statement, params);
+    if (rows.size() != 1 || rows[0].size() != 1) throw std::runtime_error("sqlValue: not a single value");
+    return rows[0][0];
+}
+
+long serverConnections() {
+    return std::stol(sql("SHOW GLOBAL STATUS LIKE 'Threads_connected'").at(0).at(1)) - 1;
+}
+
+long settledConnections(long want) {
+    long n = serverConnections();
+    for (int i = 0; i < 100 && n != want; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        n = serverConnections();
+    }
+    return n;
+}
+
+std::int64_t sessionStatus(db::Baza& b, std::string_view name) {
+    db::Result r = b.query("SHOW SESSION STATUS WHERE Variable_name = ?", {db::text(name)});
+    std::int64_t v = r.next() ? r.int64(1) : -1;
+    r.release();
+    return v;
+}
+
+}  // namespace sztanga::test
