@@ -5,7 +5,8 @@
 // Checked: nothing crashes; unescape undoes a full percent-encoding and
 // shrinks by two bytes per escape; parseQuery reads back what an encoder
 // writes; a multipart body built from fields reads back as those fields; a
-// request's form holds the body's pairs, then the query's, then the parts'.
+// request's form holds the posted body's pairs (urlencoded or multipart), then
+// the query's; parseForm refuses more pairs than its cap and stores none.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -115,9 +116,18 @@ void requestProperties(std::string_view method, std::string_view target, std::st
     http::Pairs expect;
     if ((method == "POST" || method == "PUT" || method == "PATCH") && lowerType == "application/x-www-form-urlencoded")
         expect = http::parseQuery(body);
-    for (auto& p : http::parseQuery(r.rawQuery)) expect.push_back(std::move(p));
-    check(r.form.size() >= expect.size());
+    const http::Pairs query = http::parseQuery(r.rawQuery);
+    check(r.form.size() >= expect.size() + query.size());
     check(http::Pairs(r.form.begin(), r.form.begin() + static_cast<std::ptrdiff_t>(expect.size())) == expect);
+    check(http::Pairs(r.form.end() - static_cast<std::ptrdiff_t>(query.size()), r.form.end()) == query);
+    // Under a cap: everything or nothing.
+    http::Request capped = http::makeBareRequest(std::string(method), std::string(target),
+                                                 {{"Content-Type", std::string(type)}}, std::string(body));
+    const std::size_t cap = r.form.size() / 2;
+    if (http::parseForm(capped, cap))
+        check(capped.form == r.form);
+    else
+        check(capped.form.empty());
     // The first value under a name is what a handler reads.
     for (std::size_t i = 0; i < r.form.size() && i < 64; ++i) {
         const auto& [k, v] = r.form[i];

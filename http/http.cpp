@@ -5,6 +5,7 @@
 #include "http/ascii.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -291,7 +292,7 @@ std::string httpDate(long long unixSeconds) {
     return std::string(buf, sizeof buf - 1);
 }
 
-Request makeRequest(std::string method, std::string target, Pairs headers, std::string body) {
+Request makeBareRequest(std::string method, std::string target, Pairs headers, std::string body) {
     Request r;
     r.method = std::move(method);
     r.target = std::move(target);
@@ -310,15 +311,73 @@ Request makeRequest(std::string method, std::string target, Pairs headers, std::
     // Routing works on the decoded path; a path with a bad escape stays as sent.
     if (!unescape(rawPath, r.path, false)) r.path = std::string(rawPath);
 
-    const MediaType ct = parseMediaType(r.header("Content-Type").value_or(""));
-    if ((r.method == "POST" || r.method == "PUT" || r.method == "PATCH") &&
-        ct.type == "application/x-www-form-urlencoded")
-        r.form = parseQuery(r.body);
-    append(r.form, parseQuery(r.rawQuery));
-    if (ct.type == "multipart/form-data") append(r.form, parseMultipart(r.body, paramOf(ct, "boundary")));
-
     for (const auto& [k, v] : r.headers)
         if (iequals(k, "Cookie")) append(r.cookies, parseCookies(v));
+    return r;
+}
+
+namespace {
+
+enum class BodyKind { None, Urlencoded, Multipart };
+
+BodyKind bodyKind(const Request& r, MediaType& ct) {
+    ct = parseMediaType(r.header("Content-Type").value_or(""));
+    if ((r.method == "POST" || r.method == "PUT" || r.method == "PATCH") &&
+        ct.type == "application/x-www-form-urlencoded")
+        return BodyKind::Urlencoded;
+    if (ct.type == "multipart/form-data") return BodyKind::Multipart;
+    return BodyKind::None;
+}
+
+// Non-empty pieces between '&': an upper bound of parseQuery's pairs.
+std::size_t countQueryPairs(std::string_view s) {
+    std::size_t n = 0;
+    bool inPair = false;
+    for (char c : s) {
+        if (c == '&') {
+            inPair = false;
+        } else if (!inPair) {
+            inPair = true;
+            ++n;
+        }
+    }
+    return n;
+}
+
+// Delimiter lines: an upper bound of the parts.
+std::size_t countParts(std::string_view body, std::string_view boundary) {
+    if (boundary.empty()) return 0;
+    const std::string dash = "--" + std::string(boundary);
+    std::size_t n = 0;
+    for (std::size_t at = body.find(dash); at != std::string_view::npos; at = body.find(dash, at + dash.size())) ++n;
+    return n;
+}
+
+}  // namespace
+
+bool hasFormBody(const Request& r) {
+    MediaType ct;
+    return bodyKind(r, ct) != BodyKind::None;
+}
+
+bool parseForm(Request& r, std::size_t maxPairs) {
+    r.form.clear();
+    MediaType ct;
+    const BodyKind kind = bodyKind(r, ct);
+    std::size_t pairs = countQueryPairs(r.rawQuery);
+    if (kind == BodyKind::Urlencoded) pairs += countQueryPairs(r.body);
+    if (kind == BodyKind::Multipart) pairs += countParts(r.body, paramOf(ct, "boundary"));
+    if (pairs > maxPairs) return false;
+    r.form.reserve(pairs);
+    if (kind == BodyKind::Urlencoded) append(r.form, parseQuery(r.body));
+    if (kind == BodyKind::Multipart) append(r.form, parseMultipart(r.body, paramOf(ct, "boundary")));
+    append(r.form, parseQuery(r.rawQuery));
+    return true;
+}
+
+Request makeRequest(std::string method, std::string target, Pairs headers, std::string body) {
+    Request r = makeBareRequest(std::move(method), std::move(target), std::move(headers), std::move(body));
+    parseForm(r, SIZE_MAX);
     return r;
 }
 

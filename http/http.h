@@ -1,6 +1,7 @@
 #pragma once
 // Requests and responses as handlers see them.
 #include <any>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,13 @@
 #include <vector>
 
 namespace http {
+
+// Form limits.  The largest real form (a new exercise: a description of
+// 10,000 characters, a name and a kind of 255 and a picture address of 2,048,
+// every character percent-encoded as three bytes of UTF-8) is about 113 KB.
+// A form has at most a dozen fields; a few hundred is far above any page.
+inline constexpr std::size_t kFormBodyLimit = 128 * 1024;
+inline constexpr std::size_t kFormPairsLimit = 256;
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -24,8 +32,8 @@ struct Request {
     // forwarded.  Empty for requests made in-process.
     std::string clientAddress;
 
-    // Filled by makeRequest: urlencoded body values (POST, PUT, PATCH) first,
-    // then the query string, then multipart/form-data values.
+    // Filled by parseForm: the posted body's values first (urlencoded for
+    // POST, PUT and PATCH, or multipart/form-data), then the query string's.
     Pairs form;
     // Cookies of the Cookie header(s), in order (RFC 6265 parsing).
     Pairs cookies;
@@ -54,8 +62,22 @@ struct Response {
 
 using Handler = std::function<void(Response&, Request&)>;
 
-// Builds a request as the server does: splits the target, parses the query,
-// an urlencoded or multipart body and the cookies.
+// Builds a request: splits the target into path and query and parses the
+// cookies; the form stays unparsed (see parseForm).
+Request makeBareRequest(std::string method, std::string target, Pairs headers, std::string body);
+
+// Fills r.form from the body and the query string.  The pairs are counted
+// before any is decoded or stored: with more than `maxPairs` (multipart
+// parts, files included, count as pairs) r.form stays empty and the answer
+// is false.
+bool parseForm(Request& r, std::size_t maxPairs = kFormPairsLimit);
+
+// The form's media type is urlencoded or multipart/form-data (the body is
+// then held to the route's form limit).
+bool hasFormBody(const Request& r);
+
+// makeBareRequest and parseForm without a cap on pairs: requests built in
+// process (tests, fuzzing).
 Request makeRequest(std::string method, std::string target, Pairs headers, std::string body);
 
 // Lenient application/x-www-form-urlencoded decoding: pairs split on '&', cut

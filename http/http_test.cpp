@@ -104,7 +104,7 @@ TEST(MakeRequest, SplitsTargetAndDecodesPath) {
     EXPECT_EQ(bad.path, "/static/%zz");
 }
 
-TEST(MakeRequest, BodyBeforeQueryBeforeMultipart) {
+TEST(MakeRequest, PostedBodyBeforeQuery) {
     const Pairs urlencoded = {{"Content-Type", "application/x-www-form-urlencoded; charset=UTF-8"}};
     Request post = makeRequest("POST", "/planer/?Nazwa=zapytanie&Tylko=q", urlencoded, "Nazwa=cialo&Serie=3");
     EXPECT_EQ(post.formValue("Nazwa"), "cialo");
@@ -129,8 +129,52 @@ TEST(MakeRequest, BodyBeforeQueryBeforeMultipart) {
         "tylko\r\n"
         "--XyZ--\r\n";
     Request multi = makeRequest("POST", "/?a=q", {{"Content-Type", "multipart/form-data; boundary=XyZ"}}, mp);
-    EXPECT_EQ(multi.formValue("a"), "q");
+    EXPECT_EQ(multi.formValue("a"), "z multipart");
     EXPECT_EQ(multi.formValue("m"), "tylko");
+    EXPECT_EQ(multi.form, (Pairs{{"a", "z multipart"}, {"m", "tylko"}, {"a", "q"}}));
+}
+
+// Pairs are counted before anything is decoded: one over the cap leaves the
+// form empty, whether the pairs stand in the query, the body or the parts.
+TEST(ParseForm, PairCap) {
+    auto fields = [](std::size_t n, char sep) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += (i ? std::string(1, sep) : "") + "f" + std::to_string(i) + "=1";
+        return s;
+    };
+    auto parts = [](std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i)
+            s += "--B\r\nContent-Disposition: form-data; name=\"f" + std::to_string(i) + "\"\r\n\r\n1\r\n";
+        return s + "--B--\r\n";
+    };
+    const Pairs urlencoded = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    const Pairs multipart = {{"Content-Type", "multipart/form-data; boundary=B"}};
+    struct Case {
+        const char* what;
+        std::string target;
+        Pairs headers;
+        std::string body;
+        std::size_t pairs;  // expected when under the cap
+        bool fits;
+    };
+    const Case cases[] = {
+        {"query at the cap", "/?" + fields(8, '&'), {}, "", 8, true},
+        {"query over", "/?" + fields(9, '&'), {}, "", 0, false},
+        {"body and query at the cap", "/?" + fields(3, '&'), urlencoded, fields(5, '&'), 8, true},
+        {"body and query over", "/?" + fields(4, '&'), urlencoded, fields(5, '&'), 0, false},
+        {"empty pieces do not count", "/?&&&&&&&&&&&&", urlencoded, "&&&&a=1&&&&&&&&&&", 1, true},
+        {"bare ampersand-separated keys count", "/", urlencoded, "a&a&a&a&a&a&a&a&a", 0, false},
+        {"parts at the cap", "/", multipart, parts(7), 7, true},  // seven parts and the closing line
+        {"parts over", "/", multipart, parts(8), 0, false},
+        // A body that is not a form is not counted.
+        {"text body", "/", {{"Content-Type", "text/plain"}}, fields(100, '&'), 0, true},
+    };
+    for (const auto& c : cases) {
+        Request r = makeBareRequest("POST", c.target, c.headers, c.body);
+        EXPECT_EQ(parseForm(r, 8), c.fits) << c.what;
+        EXPECT_EQ(r.form.size(), c.pairs) << c.what;
+    }
 }
 
 TEST(ParseMultipart, FieldsFilesAndDamage) {

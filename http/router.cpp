@@ -2,6 +2,7 @@
 // send unclean paths and slash-less subtree paths to their canonical form.
 #include "http/router.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace http {
@@ -96,11 +97,15 @@ void notFound(Response& w) {
 
 }  // namespace
 
-void Router::handle(std::string pattern, Handler h) {
+std::size_t RouteOptions::bodyFor(const Request& head) const {
+    return hasFormBody(head) ? std::min(body, formBody) : body;
+}
+
+void Router::handle(std::string pattern, Handler h, RouteOptions limits) {
     if (pattern.empty() || pattern.front() != '/') throw std::invalid_argument("route pattern must start with /: " + pattern);
     for (const auto& r : routes_)
         if (r.pattern == pattern) throw std::invalid_argument("route registered twice: " + pattern);
-    routes_.push_back(Route{std::move(pattern), std::move(h)});
+    routes_.push_back(Route{std::move(pattern), std::move(h), limits});
 }
 
 const Router::Route* Router::find(std::string_view path) const {
@@ -118,22 +123,41 @@ const std::string* Router::match(std::string_view path) const {
     return r ? &r->pattern : nullptr;
 }
 
-void Router::dispatch(Response& w, Request& r) const {
-    const std::string clean = cleanPath(r.path);
-    auto registered = [this](std::string_view p) {
-        for (const auto& route : routes_)
-            if (route.pattern == p) return true;
-        return false;
-    };
+bool Router::registered(std::string_view p) const {
+    for (const auto& route : routes_)
+        if (route.pattern == p) return true;
+    return false;
+}
+
+// The route that serves `path` as it stands, or nullptr with the redirect's
+// target in `to` (empty: not found).
+const Router::Route* Router::resolve(std::string_view path, std::string& to) const {
+    const std::string clean = cleanPath(path);
+    to.clear();
     if (clean.back() != '/' && !registered(clean) && registered(clean + "/")) {
-        redirect(w, r, clean + "/");
+        to = clean + "/";
+        return nullptr;
+    }
+    if (clean != path) {
+        to = clean;
+        return nullptr;
+    }
+    return find(clean);
+}
+
+RouteOptions Router::optionsFor(std::string_view path) const {
+    std::string to;
+    const Route* route = resolve(path, to);
+    return route ? route->limits : RouteOptions::none();
+}
+
+void Router::dispatch(Response& w, Request& r) const {
+    std::string to;
+    const Route* route = resolve(r.path, to);
+    if (!to.empty()) {
+        redirect(w, r, to);
         return;
     }
-    if (clean != r.path) {
-        redirect(w, r, clean);
-        return;
-    }
-    const Route* route = find(clean);
     if (!route) {
         notFound(w);
         return;

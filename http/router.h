@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,12 +8,54 @@
 
 namespace http {
 
+// What a route accepts of a request body, and whether its answers may be
+// cached.  The server reads the request head, finds the route (a path that is
+// redirected or matches nothing gets `RouteOptions::none()`), and only then
+// reads the body: a body longer than `body` (or, when it is urlencoded or
+// multipart, longer than `formBody`) is refused with 413 before any of it is
+// stored, and so is a form of more than `formPairs` pairs before any is
+// decoded; the connection then closes.  Only with `parsesForm` is the form
+// parsed at all (Request::form stays empty otherwise).  A route that takes
+// large uploads raises its own limits and leaves every other route at the
+// defaults:
+//
+//   RouteOptions upload;
+//   upload.body = upload.formBody = 10 << 20;
+//   router.handle("/import/", h, upload);
+//
+// Its handler finds the whole body in Request::body (parseMultipart gives the
+// fields of a multipart body; a file part is for the handler to cut out).
+// Answers get Cache-Control: no-store unless `cacheable` (static files).
+struct RouteOptions {
+    std::size_t body = 1024 * 1024;
+    std::size_t formBody = kFormBodyLimit;
+    std::size_t formPairs = kFormPairsLimit;
+    bool parsesForm = true;
+    bool cacheable = false;
+
+    // A route whose handler never reads the form.
+    static RouteOptions noForm() {
+        RouteOptions o;
+        o.parsesForm = false;
+        return o;
+    }
+    // Static files: no form, answers cacheable.
+    static RouteOptions files() {
+        RouteOptions o = noForm();
+        o.cacheable = true;
+        return o;
+    }
+    static RouteOptions none() { return noForm(); }
+    // The longest body this route reads for a request with these headers.
+    std::size_t bodyFor(const Request& head) const;
+};
+
 // Patterns ending in "/" match their whole subtree, others match exactly; the
 // longest match wins.  Unclean paths and a subtree's path without its slash
 // are redirected (301); everything else that matches nothing is 404.
 class Router {
 public:
-    void handle(std::string pattern, Handler h);
+    void handle(std::string pattern, Handler h, RouteOptions limits = {});
 
     // Routes one request into `w`: runs the handler, or writes a 301 or a 404.
     // Exceptions of the handler (an abandoned request) pass through.
@@ -21,12 +64,19 @@ public:
     // The handler pattern that a clean path matches, or nullptr.
     const std::string* match(std::string_view cleanPath) const;
 
+    // The limits of the route that dispatch would run for this request path
+    // (Request::path): none() for a path that is redirected or not found.
+    RouteOptions optionsFor(std::string_view path) const;
+
 private:
     struct Route {
         std::string pattern;
         Handler handler;
+        RouteOptions limits;
     };
     const Route* find(std::string_view cleanPath) const;
+    bool registered(std::string_view pattern) const;
+    const Route* resolve(std::string_view path, std::string& redirectTo) const;
     std::vector<Route> routes_;
 };
 

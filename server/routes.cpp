@@ -10,17 +10,17 @@ http::Router makeRouter(App& app) {
     auto bind = [&app](void (*h)(App&, http::Response&, http::Request&)) {
         return [&app, h](http::Response& w, http::Request& q) { h(app, w, q); };
     };
-    r.handle("/static/", http::staticFiles("static", "/static/"));
+    r.handle("/static/", http::staticFiles("static", "/static/"), http::RouteOptions::files());
     r.handle("/wypisz/", bind(wypiszHandler));
     r.handle("/logowanie", bind(logowanieHandler));
     r.handle("/planer/", bind(planowanieTreningu));
     r.handle("/cwiczenie/", bind(opisCwiczenia));
-    r.handle("/wyniki/", bind(wynikiHandler));
+    r.handle("/wyniki/", bind(wynikiHandler), http::RouteOptions::noForm());
     r.handle("/dodajcwiczenie/", bind(dodaj_cwiczenieHandler));
     r.handle("/usuncwiczenie/", bind(usun_cwiczenieHandler));
     r.handle("/rejestracja/", bind(rejestracja));
     r.handle("/wymiary/", bind(wymiary));
-    r.handle("/start/", bind(start));
+    r.handle("/start/", bind(start), http::RouteOptions::noForm());
     return r;
 }
 

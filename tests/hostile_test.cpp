@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -385,15 +386,17 @@ protected:
 };
 
 // Every route gets a page (200) or, for bytes that are not UTF-8, a clear
-// refusal (400): never a request that dies halfway.
+// refusal (400): never a request that dies halfway.  Routes that read no form
+// never parse it, so they answer their page whatever it holds.
 TEST_F(HostileForms, BrokenEscapesAndUtf8OnEveryRoute) {
     const std::size_t errBefore = server->stderrText().size();
     const std::string boundary = "granica-7MA4YWxk";
     for (const char* route : kRoutes) {
         // A visit to the login page ends the session: go there without it.
         const bool login = std::string_view(route) == "/logowanie";
+        const bool readsForm = !std::set<std::string_view>{"/start/", "/wyniki/", "/static/sztanga.css"}.count(route);
         for (const auto& v : kHostileValues) {
-            const int want = v.utf8 ? 200 : 400;
+            const int want = v.utf8 || !readsForm ? 200 : 400;
             for (const std::string& c : {std::string(), login ? std::string() : cookie}) {
                 SCOPED_TRACE(std::string(route) + " value " + ::testing::PrintToString(v.raw) +
                              (c.empty() ? " without a session" : " with a session"));
