@@ -10,12 +10,13 @@
 #include <boost/beast/http.hpp>
 #include <ctime>
 #include <memory>
-#include <semaphore>
 #include <stdexcept>
 #include <thread>
 
 #include "http/ascii.h"
+#include "http/browser_guard.h"
 #include "http/client_address.h"
+#include "http/connections.h"
 #include "http/deadline_stream.h"
 #include "http/framing.h"
 
@@ -29,54 +30,84 @@ using boost::system::error_code;
 
 namespace {
 
-using Slots = std::counting_semaphore<>;
-
-// Gives a connection slot back when the connection ends, on every path.
-struct SlotGuard {
-    Slots* slots;
-    explicit SlotGuard(Slots* s) : slots(s) {}
-    SlotGuard(const SlotGuard&) = delete;
-    SlotGuard& operator=(const SlotGuard&) = delete;
-    ~SlotGuard() { slots->release(); }
-};
-
 bool isHttpError(const error_code& ec) {
     return ec.category() == bhttp::make_error_code(bhttp::error::bad_target).category();
 }
 
 bool hasNoBody(int status) { return status == 304 || status == 204 || (status >= 100 && status < 200); }
 
+// The head of a request ends at its first empty line.
+std::size_t headEnd(std::string_view data) {
+    std::size_t at = data.find("\r\n\r\n");
+    return at == std::string_view::npos ? at : at + 4;
+}
+
+// Obsolete line folding: a header line that starts with a blank continues
+// the one before it.  Parsers disagree on what it means.
+bool folded(std::string_view head) {
+    for (std::size_t at = head.find("\r\n"); at != std::string_view::npos && at + 2 < head.size();
+         at = head.find("\r\n", at + 2))
+        if (head[at + 2] == ' ' || head[at + 2] == '\t') return true;
+    return false;
+}
+
 class Connection {
 public:
-    Connection(tcp::socket socket, const Router& router, const ServerOptions& opt, const ErrorLog& log)
-        : socket_(std::move(socket)), stream_(socket_), router_(router), opt_(opt), log_(log) {
+    Connection(tcp::socket socket, std::unique_ptr<Connections::Slot> slot, const std::string& peer,
+               const Router& router, const ServerOptions& opt, const ErrorLog& log)
+        : socket_(std::move(socket)), slot_(std::move(slot)), peer_(peer), stream_(socket_), router_(router),
+          opt_(opt), log_(log) {
         error_code ec;
         socket_.set_option(tcp::no_delay(true), ec);
-        auto ep = socket_.remote_endpoint(ec);
-        if (!ec) peer_ = canonicalAddress(ep.address().to_string()).value_or(ep.address().to_string());
     }
 
     void serve() {
         for (bool first = true;; first = false) {
-            if (!first && buffer_.size() == 0) {
-                // Idle keep-alive: wait for the next request's first byte.
-                stream_.expiresAfter(opt_.idleTimeout);
+            if (buffer_.size() == 0) {
+                // Idle until the next request's first byte (the first one's
+                // within the head deadline): the connection may be closed to
+                // make room for others meanwhile.
+                if (!slot_->setIdle(true)) return;
+                stream_.expiresAfter(first ? opt_.headTimeout : opt_.idleTimeout);
                 error_code ec;
-                if (!stream_.waitReadable(ec)) return;
+                const bool readable = stream_.waitReadable(ec);
+                if (!slot_->setIdle(false) || !readable) return;
             }
-            if (!serveOne()) return;
+            if (!serveOne(first)) return;
         }
     }
 
 private:
+    // Reads until the buffer holds a whole head, so that it can be checked as
+    // sent; stops early on anything read_header reports itself (the head
+    // limit, the deadline, the end of the stream).
+    bool headFolded() {
+        for (;;) {
+            const std::string_view data(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+            const std::size_t end = headEnd(data);
+            if (end != std::string_view::npos) return folded(data.substr(0, end));
+            if (data.size() > opt_.headerLimit) return false;
+            error_code ec;
+            const std::size_t n = stream_.read_some(buffer_.prepare(4096), ec);
+            if (ec) return false;
+            buffer_.commit(n);
+        }
+    }
+
     // One request and its response; false when the connection is to close.
-    bool serveOne() {
+    bool serveOne(bool first) {
         bhttp::request_parser<bhttp::string_body> parser;
         parser.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(opt_.headerLimit, UINT32_MAX)));
-        parser.body_limit(opt_.bodyLimit);
+        // The route's limit is known once the head is read.
+        parser.body_limit(boost::none);
 
         error_code ec;
-        stream_.expiresAfter(opt_.headTimeout);
+        // The first request's head is due within the deadline from the accept.
+        if (!first) stream_.expiresAfter(opt_.headTimeout);
+        if (headFolded()) {
+            sendError(400, "Bad Request");
+            return false;
+        }
         bhttp::read_header(stream_, buffer_, parser, ec);
         if (ec) return readFailed(ec);
         if (int status = framingError(parser.get())) {
@@ -84,8 +115,25 @@ private:
             return false;
         }
 
+        auto& head = parser.get();
+        Pairs headers;
+        for (const auto& f : head) headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+        Request req = makeBareRequest(std::string(head.method_string()), std::string(head.target()),
+                                      std::move(headers), std::string());
+        req.clientAddress = clientAddress(peer_, opt_.trustedProxy, req.headers);
+        if (req.clientAddress != peer_ && !slot_->moveTo(req.clientAddress)) {
+            sendError(503, "Service Unavailable");
+            return false;
+        }
+        const RouteOptions route = router_.optionsFor(req.path);
+        const std::size_t limit = route.bodyFor(req);
+        if (parser.content_length() && *parser.content_length() > limit) {
+            sendError(413, "Request Entity Too Large");
+            return false;
+        }
+        parser.body_limit(limit);
+
         if (!parser.is_done()) {
-            auto& head = parser.get();
             auto expect = head[bhttp::field::expect];
             if (head.version() >= 11 && iequals(expect, "100-continue")) {
                 static constexpr std::string_view cont = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -100,15 +148,20 @@ private:
 
         bhttp::request<bhttp::string_body> msg = parser.release();
         const bool keepAlive = msg.keep_alive();
-        const bool head = msg.method() == bhttp::verb::head;
-        Pairs headers;
-        for (const auto& f : msg) headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
-        Request req = makeRequest(std::string(msg.method_string()), std::string(msg.target()), std::move(headers),
-                                  std::move(msg.body()));
-        req.clientAddress = clientAddress(peer_, opt_.trustedProxy, req.headers);
-        if (!formIsUtf8(req.form)) {
-            sendError(400, "Bad Request");
-            return false;
+        const bool headOnly = msg.method() == bhttp::verb::head;
+        req.body = std::move(msg.body());
+        // A form posted by another site's page changes nothing: its handler
+        // sees a GET.
+        if (req.method == "POST" && fromAnotherSite(req)) req.method = "GET";
+        if (route.parsesForm) {
+            if (!parseForm(req, route.formPairs)) {
+                sendError(413, "Request Entity Too Large");
+                return false;
+            }
+            if (!formIsUtf8(req.form)) {
+                sendError(400, "Bad Request");
+                return false;
+            }
         }
         Response res;
         try {
@@ -121,7 +174,16 @@ private:
             log_("request failed");
             return false;
         }
-        if (!send(res, msg.version(), keepAlive, head)) return false;
+        // Nothing that large is sent, however slowly it would be read.
+        if (res.body.size() > opt_.responseLimit) {
+            log_("response of " + std::to_string(res.body.size()) + " bytes not sent (" + req.method +
+                               " " + req.path + "): over " + std::to_string(opt_.responseLimit));
+            std::string().swap(res.body);
+            sendError(500, "Internal Server Error");
+            return false;
+        }
+        addSecurityHeaders(res.headers, route.cacheable);
+        if (!send(res, msg.version(), keepAlive, headOnly)) return false;
         if (!keepAlive) lingeringClose();
         return keepAlive;
     }
@@ -185,9 +247,15 @@ private:
 
     void sendError(int status, std::string_view reason) {
         const std::string body = std::to_string(status) + " " + std::string(reason);
-        std::string msg = "HTTP/1.1 " + body + "\r\nDate: " + date() +
-                          "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
-                          std::to_string(body.size()) + "\r\n\r\n" + body;
+        std::string msg = "HTTP/1.1 " + body + "\r\n";
+        field(msg, "Date", date());
+        field(msg, "Content-Type", "text/plain; charset=utf-8");
+        Pairs guard;
+        addSecurityHeaders(guard, false);
+        for (const auto& [k, v] : guard) field(msg, k, v);
+        field(msg, "Connection", "close");
+        field(msg, "Content-Length", std::to_string(body.size()));
+        msg += "\r\n" + body;
         error_code ec;
         stream_.expiresAfter(opt_.writeTimeout);
         asio::write(stream_, asio::buffer(msg), ec);
@@ -221,12 +289,14 @@ private:
     }
 
     tcp::socket socket_;
+    // Destroyed before the socket: see Connections::Slot.
+    std::unique_ptr<Connections::Slot> slot_;
+    std::string peer_;  // canonical address of the other end
     DeadlineStream stream_;
     beast::flat_buffer buffer_;
     const Router& router_;
     const ServerOptions& opt_;
     const ErrorLog& log_;
-    std::string peer_;  // canonical address of the other end
     std::time_t dateSecond_ = -1;
     std::string date_;
 };
@@ -239,10 +309,10 @@ struct Server::Impl {
     ErrorLog log;
     asio::io_context io;
     tcp::acceptor acceptor{io};
-    Slots slots;
+    Connections connections;
 
     Impl(const Router& r, ServerOptions o, ErrorLog l)
-        : router(r), opt(o), log(std::move(l)), slots(static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, o.maxConnections))) {}
+        : router(r), opt(o), log(std::move(l)), connections(o.maxConnections, o.maxPerAddress, o.trustedProxy) {}
 
     void open(const tcp::endpoint& ep, error_code& ec) {
         acceptor.close(ec);
@@ -274,28 +344,50 @@ void Server::listen() {
     }
 }
 
+namespace {
+
+// The answer to a connection over its address's cap, written without
+// waiting (a fresh socket's send buffer takes it whole) before the close.
+void refuse(tcp::socket& socket) {
+    static constexpr std::string_view busy =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n"
+        "Content-Length: 23\r\n\r\n503 Service Unavailable";
+    error_code ec;
+    socket.non_blocking(true, ec);
+    socket.write_some(asio::buffer(busy.data(), busy.size()), ec);
+    socket.shutdown(tcp::socket::shutdown_send, ec);
+}
+
+}  // namespace
+
 void Server::run() {
     auto backoff = std::chrono::milliseconds(0);
     for (;;) {
-        impl_->slots.acquire();
-        auto slot = std::make_unique<SlotGuard>(&impl_->slots);
+        impl_->connections.waitForRoom();
         tcp::socket socket(impl_->io);
         error_code ec;
         impl_->acceptor.accept(socket, ec);
         if (ec) {
             // Out of descriptors and the like: wait and try again.
-            slot.reset();
             backoff = backoff.count() == 0 ? std::chrono::milliseconds(5)
                                            : std::min(backoff * 2, std::chrono::milliseconds(1000));
             std::this_thread::sleep_for(backoff);
             continue;
         }
         backoff = std::chrono::milliseconds(0);
+        auto ep = socket.remote_endpoint(ec);
+        if (ec) continue;  // already gone
+        std::string peer = canonicalAddress(ep.address().to_string()).value_or(ep.address().to_string());
+        auto slot = impl_->connections.admit(socket.native_handle(), peer);
+        if (!slot) {
+            refuse(socket);
+            continue;
+        }
         try {
-            std::thread([s = std::move(socket), slot = std::move(slot), &router = impl_->router,
+            std::thread([s = std::move(socket), slot = std::move(slot), peer = std::move(peer), &router = impl_->router,
                          &opt = impl_->opt, &log = impl_->log]() mutable {
                 try {
-                    Connection c(std::move(s), router, opt, log);
+                    Connection c(std::move(s), std::move(slot), peer, router, opt, log);
                     c.serve();
                 } catch (const std::exception& e) {
                     log(std::string("connection failed: ") + e.what());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "http/router.h"
@@ -13,12 +14,17 @@ namespace http {
 struct ServerOptions {
     std::uint16_t port = 8099;
     std::size_t maxConnections = 1024;
+    // Connections of one client address (an IPv6 client: of its /64); past
+    // it a new connection is answered 503 and closed.
+    std::size_t maxPerAddress = 32;
     std::size_t headerLimit = 16 * 1024;
-    std::size_t bodyLimit = 1024 * 1024;
+    // A response body longer than this is not sent: the client gets a 500.
+    // The largest page of a realistic account is far below it.
+    std::size_t responseLimit = 8 * 1024 * 1024;
     std::chrono::milliseconds headTimeout{10'000};
     std::chrono::milliseconds bodyTimeout{30'000};
     std::chrono::milliseconds writeTimeout{60'000};
-    std::chrono::milliseconds idleTimeout{60'000};
+    std::chrono::milliseconds idleTimeout{15'000};
     // The address of a TLS-terminating proxy in front of the server (canonical
     // text, empty: none).  Its connections carry the client's address in a
     // forwarded header, and every Set-Cookie gets Secure.
@@ -33,6 +39,11 @@ using ErrorLog = std::function<void(std::string_view line)>;
 // One thread per connection, keep-alive, responses built in memory and sent
 // whole.  A handler that throws (an abandoned request) has its text reported
 // to the error log; the connection then sends nothing further and closes.
+//
+// Memory per connection is bounded: the head by headerLimit, the body by its
+// route's RouteOptions (1 MiB, a form 128 KiB and 256 pairs), the response by
+// responseLimit; a client that reads slowly holds its response at most for
+// writeTimeout.
 class Server {
 public:
     Server(const Router& router, ServerOptions opt, ErrorLog log);

@@ -28,6 +28,8 @@ ServerOptions optionsFromEnv() {
     ServerOptions o;
     o.port = static_cast<std::uint16_t>(base::envNumber("SZTANGA_HTTP_PORT", o.port, 1, 65535));
     o.maxConnections = static_cast<std::size_t>(fromEnv("SZTANGA_HTTP_MAX_CONNECTIONS", static_cast<long long>(o.maxConnections)));
+    o.maxPerAddress = static_cast<std::size_t>(fromEnv("SZTANGA_HTTP_MAX_PER_ADDRESS", static_cast<long long>(o.maxPerAddress)));
+    o.responseLimit = static_cast<std::size_t>(fromEnv("SZTANGA_HTTP_RESPONSE_LIMIT", static_cast<long long>(o.responseLimit)));
     o.headTimeout = ms("SZTANGA_HEAD_TIMEOUT_MS", o.headTimeout);
     o.bodyTimeout = ms("SZTANGA_BODY_TIMEOUT_MS", o.bodyTimeout);
     o.writeTimeout = ms("SZTANGA_WRITE_TIMEOUT_MS", o.writeTimeout);

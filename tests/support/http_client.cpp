@@ -38,9 +38,18 @@ int msLeft(Clock::time_point deadline) {
     return left <= 0 ? 0 : static_cast<int>(left);
 }
 
-int connectTo(std::uint16_t port, std::chrono::milliseconds timeout) {
+int connectTo(std::uint16_t port, std::chrono::milliseconds timeout, const std::string& from = "") {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    if (!from.empty()) {
+        sockaddr_in src{};
+        src.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, from.c_str(), &src.sin_addr) != 1 ||
+            ::bind(fd, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     sockaddr_in a{};
@@ -85,7 +94,8 @@ std::size_t HttpReply::count(std::string_view name) const {
     return n;
 }
 
-HttpClient::HttpClient(std::uint16_t port, ms timeout) : fd_(connectTo(port, timeout)), timeout_(timeout) {}
+HttpClient::HttpClient(std::uint16_t port, ms timeout, const std::string& from)
+    : fd_(connectTo(port, timeout, from)), timeout_(timeout) {}
 
 HttpClient::~HttpClient() {
     if (fd_ >= 0) ::close(fd_);

@@ -37,8 +37,9 @@ class HttpClient {
 public:
     using ms = std::chrono::milliseconds;
 
-    // Connects to 127.0.0.1:port; connected() tells whether it worked.
-    explicit HttpClient(std::uint16_t port, ms timeout = ms(5000));
+    // Connects to 127.0.0.1:port, from the loopback address `from` when one
+    // is given ("127.0.0.2": another client); connected() tells whether it worked.
+    explicit HttpClient(std::uint16_t port, ms timeout = ms(5000), const std::string& from = "");
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

@@ -1,0 +1,93 @@
+#include "http/connections.h"
+
+#include <sys/socket.h>
+
+#include <boost/asio/ip/address.hpp>
+
+namespace http {
+
+Connections::Connections(std::size_t max, std::size_t perAddress, std::string exempt)
+    : max_(std::max<std::size_t>(1, max)), perAddress_(std::max<std::size_t>(1, perAddress)), exempt_(std::move(exempt)) {}
+
+std::string Connections::key(const std::string& address) {
+    boost::system::error_code ec;
+    auto a = boost::asio::ip::make_address(address, ec);
+    if (ec || !a.is_v6()) return address;
+    auto bytes = a.to_v6().to_bytes();
+    for (std::size_t i = 8; i < bytes.size(); ++i) bytes[i] = 0;
+    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+void Connections::waitForRoom() {
+    std::unique_lock lock(m_);
+    const std::size_t reserve = max_ / 8;
+    if (entries_.size() + reserve >= max_) {
+        Entry* oldest = nullptr;
+        for (auto& e : entries_)
+            if (e.idle && !e.closed && (!oldest || e.idleSince < oldest->idleSince)) oldest = &e;
+        if (oldest) {
+            oldest->closed = true;
+            ::shutdown(oldest->fd, SHUT_RDWR);
+        }
+    }
+    freed_.wait(lock, [this] { return entries_.size() < max_; });
+}
+
+bool Connections::countAddress(const std::string& k) {
+    if (k.empty()) return true;
+    std::size_t& n = perKey_[k];
+    if (n >= perAddress_) {
+        if (n == 0) perKey_.erase(k);
+        return false;
+    }
+    ++n;
+    return true;
+}
+
+std::unique_ptr<Connections::Slot> Connections::admit(int fd, const std::string& address) {
+    std::lock_guard lock(m_);
+    std::string k = address == exempt_ && !exempt_.empty() ? std::string() : key(address);
+    if (!countAddress(k)) return nullptr;
+    entries_.push_front(Entry{fd, std::move(k)});
+    return std::make_unique<Slot>(*this, entries_.begin());
+}
+
+void Connections::leave(List::iterator e) {
+    {
+        std::lock_guard lock(m_);
+        if (!e->key.empty()) {
+            auto it = perKey_.find(e->key);
+            if (it != perKey_.end() && --it->second == 0) perKey_.erase(it);
+        }
+        entries_.erase(e);
+    }
+    freed_.notify_one();
+}
+
+std::size_t Connections::open() const {
+    std::lock_guard lock(m_);
+    return entries_.size();
+}
+
+bool Connections::Slot::setIdle(bool idle) {
+    std::lock_guard lock(c_.m_);
+    if (e_->closed) return false;
+    e_->idle = idle;
+    if (idle) e_->idleSince = std::chrono::steady_clock::now();
+    return true;
+}
+
+bool Connections::Slot::moveTo(const std::string& address) {
+    std::lock_guard lock(c_.m_);
+    std::string k = key(address);
+    if (k == e_->key) return true;
+    if (!c_.countAddress(k)) return false;
+    if (!e_->key.empty()) {
+        auto it = c_.perKey_.find(e_->key);
+        if (it != c_.perKey_.end() && --it->second == 0) c_.perKey_.erase(it);
+    }
+    e_->key = std::move(k);
+    return true;
+}
+
+}  // namespace http
