@@ -20,21 +20,77 @@ void writeAll(int fd, std::string_view s) {
     }
 }
 
+// The length of the UTF-8 sequence at the start of `s` and its code point;
+// 0 when it is not one (overlong, a surrogate, cut short, above U+10FFFF).
+std::size_t utf8At(std::string_view s, char32_t& cp) {
+    const auto c = static_cast<unsigned char>(s[0]);
+    std::size_t n;
+    if (c >= 0xc2 && c <= 0xdf) {
+        n = 2;
+        cp = c & 0x1f;
+    } else if (c >= 0xe0 && c <= 0xef) {
+        n = 3;
+        cp = c & 0x0f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (s.size() < n) return 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto d = static_cast<unsigned char>(s[i]);
+        if ((d & 0xc0) != 0x80) return 0;
+        cp = (cp << 6) | (d & 0x3f);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+        return 0;
+    return n;
+}
+
+// Characters a terminal obeys instead of showing: C1 controls, and the
+// bidirectional overrides and isolates, which make text read in another order.
+bool hidden(char32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9f) || (cp >= 0x202a && cp <= 0x202e) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
 // One line, whatever the text holds: control bytes (a newline in a posted
-// field, say) are written as \xNN so that no input can forge further lines.
+// field, say), C1 controls and bidirectional overrides, and bytes that are
+// not UTF-8 are written as \xNN, so that no input can forge further lines or
+// disguise one.
 std::string oneLine(std::string_view text) {
     static const char* hex = "0123456789abcdef";
     std::string s;
     s.reserve(text.size() + 1);
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7f) {
-            s += "\\x";
-            s += hex[c >> 4];
-            s += hex[c & 15];
-        } else {
-            s += ch;
+    auto escape = [&s](unsigned char c) {
+        s += "\\x";
+        s += hex[c >> 4];
+        s += hex[c & 15];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f)
+                escape(c);
+            else
+                s += static_cast<char>(c);
+            ++i;
+            continue;
         }
+        char32_t cp = 0;
+        const std::size_t n = utf8At(text.substr(i), cp);
+        if (n == 0) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            if (hidden(cp))
+                escape(static_cast<unsigned char>(text[i + k]));
+            else
+                s += text[i + k];
+        }
+        i += n;
     }
     return s;
 }

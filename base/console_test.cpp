@@ -20,6 +20,15 @@ TEST(Console, EveryPrintIsOneLine) {
         {"ala\nPOST", "ala\\x0aPOST"},
         {"a\r\nb", "a\\x0d\\x0ab"},
         {std::string("x\0y", 3), "x\\x00y"},
+        // C1 controls (NEL, CSI) and bidirectional overrides and isolates;
+        // their neighbours stay as they are.
+        {"a\u0085b\u009bc", "a\\xc2\\x85b\\xc2\\x9bc"},
+        {"\u00a0\u007f", "\u00a0\\x7f"},
+        {"plik\u202egpj.exe", "plik\\xe2\\x80\\xaegpj.exe"},
+        {"\u202a\u202d|\u2066\u2069|\u2029\u206a", "\\xe2\\x80\\xaa\\xe2\\x80\\xad|\\xe2\\x81\\xa6\\xe2\\x81\\xa9|\u2029\u206a"},
+        // Bytes that are not UTF-8 (a raw CSI among them), one by one.
+        {"\x9b[2J\xc3(\xe2\x80", "\\x9b[2J\\xc3(\\xe2\\x80"},
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
     };
     MemoryConsole c;
     for (const auto& k : cases) c.line(k.in);
