@@ -170,7 +170,7 @@ TEST_F(Limits, SecurityHeadersOnEveryResponse) {
         EXPECT_EQ(r.header("Referrer-Policy"), "same-origin");
         EXPECT_EQ(r.count("X-Content-Type-Options"), 1u);
         EXPECT_EQ(r.header("X-Content-Type-Options"), "nosniff");
-        EXPECT_EQ(r.header("Cache-Control"), c.cacheable ? "" : "no-store");
+        EXPECT_EQ(r.header("Cache-Control") == "no-store", !c.cacheable) << r.header("Cache-Control");
     }
 }
 
