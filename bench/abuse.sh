@@ -13,6 +13,7 @@ BENCH_BUILD=${1:-$here/build}
 BENCH_DIR=${BENCH_DIR:-$here/var/bench-abuse}
 # shellcheck source=bench/lib.sh
 . "$here/bench/lib.sh"
+BENCH_PER_ADDRESS=${BENCH_PER_ADDRESS:-32}  # the server's default, not lib.sh's load setting
 BENCH_DB_PORT=$(bench_free_port 33300)
 BENCH_PORT=$(bench_free_port 18300)
 BENCH_URL=http://127.0.0.1:$BENCH_PORT

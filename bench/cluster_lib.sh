@@ -138,7 +138,7 @@ cl_app_start() {  # INSTANCE
     [ -n "$CL_DB_PASSWORD" ] || . "$CL_DIR/db.env"
     (cd "$CL_BUILD/www" && exec ip netns exec "sz-app$n" env \
         SZTANGA_DB_HOST="$CL_LB" SZTANGA_DB_PORT=3306 SZTANGA_DB_USER=sztanga SZTANGA_DB_PASSWORD="$CL_DB_PASSWORD" \
-        SZTANGA_DB_READ_TIMEOUT_SEC=10 ${CL_APP_ENV:-} \
+        SZTANGA_DB_READ_TIMEOUT_SEC=10 SZTANGA_HTTP_MAX_PER_ADDRESS=1000000 ${CL_APP_ENV:-} \
         setsid "$CL_BUILD/sztanga" </dev/null >"$d/out.log" 2>"$d/err.log") &
     echo $! >"$d/pid"; disown
     local i

@@ -38,9 +38,12 @@ print(p)
 PY
 }
 
+# The load generators' connections all come from 127.0.0.1 and stand for many
+# clients: the cap per client address is lifted unless BENCH_PER_ADDRESS sets it.
 bench_server_start() {
     # shellcheck disable=SC2086
-    (cd "$BENCH_BUILD/www" && exec env SZTANGA_HTTP_PORT="$BENCH_PORT" ${BENCH_SERVER_ENV:-} "$BENCH_BUILD/sztanga" \
+    (cd "$BENCH_BUILD/www" && exec env SZTANGA_HTTP_PORT="$BENCH_PORT" \
+        SZTANGA_HTTP_MAX_PER_ADDRESS="${BENCH_PER_ADDRESS:-1000000}" ${BENCH_SERVER_ENV:-} "$BENCH_BUILD/sztanga" \
         >>"$BENCH_DIR/server.out" 2>>"$BENCH_DIR/server.err") &
     SERVER_PID=$!
     for _ in $(seq 1 100); do curl -s -o /dev/null "$BENCH_URL/start/" && return 0; sleep 0.05; done

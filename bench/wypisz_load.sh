@@ -19,7 +19,7 @@ bench_start() {
     "$here/scripts/testdb.sh" start "$BENCH_DIR/db" "$BENCH_DB_PORT"
     # shellcheck disable=SC1091
     . "$BENCH_DIR/db/env"
-    (cd "$build/www" && SZTANGA_HTTP_PORT=$BENCH_PORT exec "$build/sztanga" \
+    (cd "$build/www" && SZTANGA_HTTP_PORT=$BENCH_PORT SZTANGA_HTTP_MAX_PER_ADDRESS=1000000 exec "$build/sztanga" \
         >"$BENCH_DIR/server.out" 2>"$BENCH_DIR/server.err") &
     SERVER_PID=$!
     for _ in $(seq 1 100); do curl -s -o /dev/null "$BENCH_URL/start/" && return 0; sleep 0.05; done
