@@ -20,7 +20,8 @@
 # to rerun (IF [NOT] EXISTS forms; db/migrations/README.md).
 #
 # Exit status: 0 up to date, 1 failure, 2 (--check only) migrations pending,
-# 3 the database is newer than this code (nothing is changed).
+# 3 the database is newer than this code, or was migrated by other code
+# (nothing is changed).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 migrations=${SZTANGA_MIGRATIONS_DIR:-$here/db/migrations}
@@ -106,6 +107,17 @@ if [ "$current" -gt "$latest" ]; then
         "Run the Sztanga that migrated it, or restore a backup made before; nothing was changed."
     exit 3
 fi
+# A number recorded under another file's name was applied by other code (a
+# migration renumbered on another branch, say): running this code's file of
+# that number, or skipping it, would both be guesses.
+while IFS=$'\t' read -r v name; do
+    f=${file_of[$v]:-}
+    if [ -n "$f" ] && [ "$(basename "$f")" != "$name" ]; then
+        say "$database records migration $v as $name, but this code's $v is $(basename "$f"):" \
+            "it was migrated by other code. Restore a backup made before, or mend schema_version by hand; nothing was changed."
+        exit 3
+    fi
+done < <(sql -e "SELECT version, name FROM \`$database\`.schema_version ORDER BY version")
 
 pending=()
 for v in $versions; do
