@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tmpl/context.h"
+#include "tmpl/transition.h"
 #include "tmpl/tmpl.h"
 
 namespace tmpl::detail {

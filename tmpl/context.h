@@ -1,6 +1,7 @@
 #pragma once
 // Where in an HTML document a point of a template stands.  Literal text moves
-// the context forward; each action gets the escaper of the context it is in.
+// the context forward (transition.h); each action gets the escaper of the
+// context it is in.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,10 +42,6 @@ struct Context {
     bool operator==(const Context&) const = default;
 };
 
-// Moves `c` across literal text.  False (with the reason) for text whose
-// meaning would depend on how it was split.
-bool advance(Context& c, std::string_view text, std::string& why);
-
 // The context after either of two branches; false when they cannot meet.
 bool join(const Context& a, const Context& b, Context& out);
 
@@ -55,7 +52,7 @@ bool escaperFor(const Context& c, Esc& esc, std::string& why);
 // For messages: "text", "attribute value (URL, query)", ...
 std::string describe(const Context& c);
 
-// Attribute kinds by name, for tests.
-Attr attrKind(std::string_view name);
+// "script", "style", "textarea", "title"; empty for none.
+std::string_view elemName(Elem e);
 
 }  // namespace tmpl::detail
