@@ -38,18 +38,18 @@ protected:
     void SetUp() override {
         Konta::SetUp();
         if (IsSkipped()) return;
-        t.clientAddress = "10.0.0.100";
-        ASSERT_TRUE(zawiera(zarejestruj("ala", kHaslo).body, kUtworzone));
+        t->clientAddress = "10.0.0.100";
+        ASSERT_TRUE(contains(zarejestruj("ala", kHaslo).body, kUtworzone));
     }
-    bool wpuszczony(const Reply& r) { return !r.setCookies.empty() && zawiera(r.body, kStronaStartowa); }
+    bool wpuszczony(const Reply& r) { return !r.setCookies.empty() && contains(r.body, kStronaStartowa); }
 };
 
 // A scripted guessing run against one account from several addresses.  Each
 // address may fail 3 times, the account 5 times, per 15 minutes (one attempt
 // back every 5 and 3 minutes).  A refusal looks like a wrong password.
 TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
-    t.app.failedLoginsPerAddress.setRate(3, 15min);
-    t.app.failedLoginsPerAccount.setRate(5, 15min);
+    t->app.failedLoginsPerAddress.setRate(3, 15min);
+    t->app.failedLoginsPerAccount.setRate(5, 15min);
     struct Krok {
         const char* opis;
         int minuta;  // since the start
@@ -79,18 +79,18 @@ TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
         {"one /64 is one address: it has none left", 21, "2001:db8::4", kHaslo, false},
         {"the next /64 is another", 21, "2001:db8:0:1::1", kHaslo, true},
     };
-    const auto start = t.now;
+    const auto start = t->now;
     for (const auto& k : kroki) {
         SCOPED_TRACE(std::string(k.opis) + " (" + k.adres + ")");
-        t.now = start + std::chrono::minutes(k.minuta);
-        t.clientAddress = k.adres;
+        t->now = start + std::chrono::minutes(k.minuta);
+        t->clientAddress = k.adres;
         Reply r = zaloguj("ala", k.haslo);
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_EQ(wpuszczony(r), k.wpuszczony);
         if (!k.wpuszczony) {
             // The normal failed login: its statement, its lines and its page.
             EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
-            EXPECT_TRUE(zawiera(r.body, kStronaLogowania));
+            EXPECT_TRUE(contains(r.body, kStronaLogowania));
             EXPECT_TRUE(r.setCookies.empty());
         }
     }
@@ -99,8 +99,8 @@ TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
 // What costs no hash spends nothing: unknown logins and accounts that cannot
 // log in are answered as always, however many.
 TEST_F(Proby, AttemptsThatCostNoHashAreNotCounted) {
-    t.app.failedLoginsPerAddress.setRate(2, 15min);
-    t.clientAddress = "10.0.0.1";
+    t->app.failedLoginsPerAddress.setRate(2, 15min);
+    t->clientAddress = "10.0.0.1";
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(zaloguj("nieznany", "x").lines, (Lines{"2", "2", "2", "POST"}));
         EXPECT_EQ(zaloguj("admin", "!").lines, (Lines{"2", "2", "2", "POST"}));
@@ -112,35 +112,35 @@ TEST_F(Proby, AttemptsThatCostNoHashAreNotCounted) {
 // at once as a failed one (its lines and page), and spends none of its
 // attempts; a registration tells the user to come back and creates nothing.
 TEST_F(Proby, FullHashingQueueRefusesAtOnce) {
-    t.app.failedLoginsPerAddress.setRate(1, 15min);
-    t.app.hashSlots.setMaxWaiting(0);
+    t->app.failedLoginsPerAddress.setRate(1, 15min);
+    t->app.hashSlots.setMaxWaiting(0);
     std::size_t zajete = 0;
-    while (t.app.hashSlots.acquireFor(0ms)) ++zajete;
+    while (t->app.hashSlots.acquireFor(0ms)) ++zajete;
 
     for (int i = 0; i < 3; ++i) {
         Reply r = zaloguj("ala", kHaslo);
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_FALSE(wpuszczony(r));
         EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
-        EXPECT_TRUE(zawiera(r.body, kStronaLogowania));
+        EXPECT_TRUE(contains(r.body, kStronaLogowania));
     }
     Reply rej = zarejestruj("ola", "x");
     ASSERT_FALSE(rej.abandoned) << rej.error;
-    EXPECT_TRUE(zawiera(rej.body, kStronaRejestracji));
-    EXPECT_TRUE(zawiera(rej.body, kPrzeciazony));
-    EXPECT_FALSE(zawiera(rej.body, "Wybierz inny login"));
+    EXPECT_TRUE(contains(rej.body, kStronaRejestracji));
+    EXPECT_TRUE(contains(rej.body, kPrzeciazony));
+    EXPECT_FALSE(contains(rej.body, "Wybierz inny login"));
     EXPECT_EQ(rej.lines, (Lines{"0", "ola", "nie ma loginu"}));
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM uzytkownicy WHERE login='ola'"), "0");
 
-    for (std::size_t i = 0; i < zajete; ++i) t.app.hashSlots.release();
+    for (std::size_t i = 0; i < zajete; ++i) t->app.hashSlots.release();
     EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo)));  // the refusals spent nothing
-    EXPECT_TRUE(zawiera(zarejestruj("ola", "x").body, kUtworzone));
+    EXPECT_TRUE(contains(zarejestruj("ola", "x").body, kUtworzone));
 }
 
 // New accounts per address: 2 an hour here.  A taken login spends nothing;
 // another address has its own allowance; half an hour brings one back.
 TEST_F(Proby, RegistrationsAreLimitedPerAddress) {
-    t.app.registrationsPerAddress.setRate(2, 1h);
+    t->app.registrationsPerAddress.setRate(2, 1h);
     struct Krok {
         int minuta;
         const char* adres;
@@ -157,17 +157,17 @@ TEST_F(Proby, RegistrationsAreLimitedPerAddress) {
         {29, "10.0.0.1", "a4", kZaDuzoKont},
         {30, "10.0.0.1", "a4", kUtworzone},
     };
-    const auto start = t.now;
+    const auto start = t->now;
     for (const auto& k : kroki) {
         SCOPED_TRACE(std::string(k.adres) + " " + k.login + " at minute " + std::to_string(k.minuta));
-        t.now = start + std::chrono::minutes(k.minuta);
-        t.clientAddress = k.adres;
+        t->now = start + std::chrono::minutes(k.minuta);
+        t->clientAddress = k.adres;
         Reply r = zarejestruj(k.login, "x");
         ASSERT_FALSE(r.abandoned) << r.error;
-        EXPECT_TRUE(zawiera(r.body, k.wynik));
+        EXPECT_TRUE(contains(r.body, k.wynik));
         if (k.wynik == kZaDuzoKont) {
             EXPECT_EQ(r.lines, (Lines{"0", k.login, "nie ma loginu"}));
-            EXPECT_FALSE(zawiera(r.body, "Wybierz inny login"));
+            EXPECT_FALSE(contains(r.body, "Wybierz inny login"));
         }
     }
     EXPECT_EQ(sql("SELECT login FROM uzytkownicy WHERE id_uzytkownik > 1 ORDER BY login"),
@@ -208,7 +208,7 @@ TEST_F(Proby, WaitingForAHashHoldsNoDatabaseConnection) {
     ASSERT_FALSE(l.abandoned) << l.error;
     ASSERT_FALSE(r.abandoned) << r.error;
     EXPECT_TRUE(wpuszczony(l));
-    EXPECT_TRUE(zawiera(r.body, kUtworzone));
+    EXPECT_TRUE(contains(r.body, kUtworzone));
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM zmiany z JOIN uzytkownicy u USING (id_uzytkownik) WHERE u.login='ola'"),
               "1");
 }

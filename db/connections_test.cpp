@@ -172,8 +172,8 @@ TEST(Connections, WaitForASlotEnds) {
 // request waits; an open result keeps it connected; the next statement
 // connects again as often as the handle likes.
 TEST(Connections, DisconnectGivesTheSlotBackUntilTheNextStatement) {
-    SKIP_WITHOUT_SERVER();
-    Settings s = testing::serverSettings();
+    SKIP_WITHOUT_DATABASE();
+    Settings s = test::testSettings();
     s.maxConnections = 1;
     s.slotWaitSec = 1;
     Connector c(s);
