@@ -43,22 +43,37 @@ fs::path makeLogDir() {
     return d;
 }
 
-}  // namespace
+// The first port the kernel hands out to outgoing connections: a port below
+// it is never taken by a client's connection between our check and the
+// server's bind (on a busy machine that happens within milliseconds).
+int ephemeralLow() {
+    std::ifstream in("/proc/sys/net/ipv4/ip_local_port_range");
+    int low = 0;
+    return in >> low && low > 11000 ? low : 32768;
+}
 
-std::uint16_t freePort() {
+bool bindable(std::uint16_t port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) throw std::runtime_error("socket failed");
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-        ::close(fd);
-        throw std::runtime_error("no free port");
-    }
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    a.sin_port = htons(port);
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(fd);
-    return ntohs(a.sin_port);
+    return ok;
+}
+
+}  // namespace
+
+std::uint16_t freePort() {
+    static std::atomic<unsigned> next{static_cast<unsigned>(::getpid()) * 7919u};
+    const unsigned span = static_cast<unsigned>(ephemeralLow() - 10000);
+    for (int i = 0; i < 2000; ++i) {
+        const auto port = static_cast<std::uint16_t>(10000 + next.fetch_add(7) % span);
+        if (bindable(port)) return port;
+    }
+    throw std::runtime_error("no free port");
 }
 
 ServerProcess::ServerProcess(Options o) : opt_(std::move(o)), logDir_(makeLogDir()) {

@@ -67,7 +67,8 @@ private:
     bool listening_ = false;
 };
 
-// A TCP port on 127.0.0.1 that nothing listens on right now.
+// A TCP port that nothing listens on right now, below the range the kernel
+// gives to outgoing connections (so none takes it before the server binds).
 std::uint16_t freePort();
 
 }  // namespace sztanga::test
