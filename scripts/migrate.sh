@@ -13,6 +13,8 @@
 #   schema from before migrations (version 0).
 # - Then every db/migrations/NNNN_what.sql whose number schema_version lacks
 #   runs, in order of number, and its number is recorded.
+# What a migration's SELECTs answer is printed, after its name: that is how
+# it says what it did (rows merged, say).
 # Each migration runs in one transaction with the row recording it, so a
 # migration of rows only is applied whole or not at all.  MariaDB commits
 # DDL (ALTER, CREATE, DROP) on the spot, though: a migration stopped after
@@ -136,7 +138,7 @@ for v in "${pending[@]}"; do
     [ "$v" -gt "$current" ] || say "$(basename "$f") is older than version $current but was never applied: applying it now"
     start=$(date +%s%3N)
     if ! { printf 'START TRANSACTION;\n'; cat "$f"; printf '\nINSERT INTO schema_version (version, name) VALUES (%d, '\''%s'\'');\nCOMMIT;\n' \
-             "$v" "$(basename "$f")"; } | sql "$database"; then
+             "$v" "$(basename "$f")"; } | sql "$database" | sed "s/^/migrate: $(basename "$f"): /" >&2; then
         say "$(basename "$f") failed: not recorded; what it changed before the failure in rows is rolled back, its DDL stays." \
             "Fix the cause and run scripts/migrate.sh again."
         exit 1

@@ -2,12 +2,17 @@
 # Loads a dump of scripts/backup.sh into an empty database and checks that
 # every table holds as many rows as the dump has for it.
 #   scripts/restore.sh FILE [-d DATABASE] [CLIENT OPTION...]
+#   scripts/restore.sh --check FILE|DIR [CLIENT OPTION...]
 # DATABASE (default baza) is created when missing and must have no tables:
 # to put a backup in place of a live database, stop Sztanga, drop or rename
 # the database, restore, start Sztanga (README.md, Backups).
+# --check restores FILE, or the newest dump in DIR, into a scratch database
+# (restore_check_PID), counts it and drops it: a backup proved loadable.
 # Exit status 0 restored and counted; 1 anything else.
 set -euo pipefail
-file=${1:?usage: $0 FILE [-d DATABASE] [CLIENT OPTION...]}
+check=0
+if [ "${1:-}" = --check ]; then check=1; shift; fi
+file=${1:?usage: $0 FILE [-d DATABASE] [CLIENT OPTION...] | $0 --check FILE|DIR [CLIENT OPTION...]}
 shift
 database=baza
 opts=()
@@ -20,6 +25,16 @@ done
 here=$(cd "$(dirname "$0")/.." && pwd)
 say() { echo "restore: $*" >&2; }
 sql() { mariadb ${opts[@]+"${opts[@]}"} --default-character-set=utf8mb4 --batch --skip-column-names "$@"; }
+if [ $check = 1 ]; then
+    if [ -d "$file" ]; then
+        newest=$(ls -1 "$file" | grep -E '^[A-Za-z0-9_]+-[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{6}Z\.sql\.gz$' |
+                 sed -E 's/^(.*)-([0-9T-]+Z)\.sql\.gz$/\2 &/' | sort | tail -n1 | cut -d' ' -f2)
+        [ -n "$newest" ] || { say "no dump in $file"; exit 1; }
+        file=$file/$newest
+    fi
+    database=restore_check_$$
+    trap 'sql -e "DROP DATABASE IF EXISTS \`$database\`"' EXIT
+fi
 [[ $database =~ ^[A-Za-z0-9_]+$ ]] || { say "bad database name '$database'"; exit 1; }
 [ -r "$file" ] || { say "cannot read $file"; exit 1; }
 gzip -t "$file" 2>/dev/null || { say "$file is not a whole gzip file"; exit 1; }
@@ -50,4 +65,4 @@ done
 for t in "${!want[@]}"; do say "$t: in the dump, missing from $database"; bad=1; done
 [ $bad = 0 ] || { say "$database does not match $file"; exit 1; }
 say "$file into $database: $total rows, every table's count matches, in $(( $(date +%s%3N) - start )) ms"
-"$here/scripts/migrate.sh" --check -d "$database" ${opts[@]+"${opts[@]}"} || true
+[ $check = 1 ] || "$here/scripts/migrate.sh" --check -d "$database" ${opts[@]+"${opts[@]}"} || true

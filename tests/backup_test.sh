@@ -37,6 +37,13 @@ for t in $(base_tables $dst | grep -vx schema_version); do
     [ "$(root $dst -e "SELECT COUNT(*) FROM \`$t\`")" -gt 0 ] || fail "table $t was backed up empty"
 done
 
+# The scheduled check: the newest dump of the directory into a scratch
+# database, counted and dropped.
+out=$("$here/scripts/restore.sh" --check "$tmp" "${client[@]}" 2>&1) || fail "restore --check: $out"
+grep -q "$(basename "$dump") into restore_check_[0-9]*: .* every table's count matches" <<<"$out" ||
+    fail "restore --check did not check the newest dump: $out"
+[ -z "$(root -e "SHOW DATABASES LIKE 'restore\_check\_%'")" ] || fail "restore --check left its database"
+
 # Refusals: nothing changes in the target database.
 before=$(rows $dst)
 gzip -dc "$dump" | head -n -1 | gzip >"$tmp/short.sql.gz"
