@@ -1,5 +1,6 @@
 #include <string>
 
+#include "catalogue/limity.h"
 #include "catalogue/wlasne_cwiczenia.h"
 #include "db/baza.h"
 #include "server/handlers.h"
@@ -14,6 +15,12 @@ namespace {
 // The names the user sees: the shared catalogue and the user's own.
 constexpr const char* kTaSamaNazwa =
     "SELECT COUNT(*) FROM baza.cwiczenie WHERE nazwa=? and (uzytkownik=? or uzytkownik=1)";
+
+constexpr const char* kWlasnych = "SELECT COUNT(*) FROM baza.cwiczenie WHERE uzytkownik=?";
+
+const std::string kLimitOsiagniety = "Nie dodano ćwiczenia — możesz mieć najwyżej " +
+                                     std::to_string(kLimitWlasnychCwiczen) +
+                                     " własnych ćwiczeń. Usuń te, których już nie używasz.";
 
 constexpr const char* kNazwaZajeta =
     "Nie dodano ćwiczenia — masz już ćwiczenie o tej nazwie (własne albo wspólne). Wielkość liter i spacje na końcu "
@@ -36,13 +43,16 @@ void dodaj_cwiczenieHandler(App& app, http::Response& w, http::Request& r) {
         const std::string rodzaj = r.formValue("Rodzaj");
         const std::string opis = r.formValue("Opis");
         const std::string zdjecie = r.formValue("Zdjecie");
-        std::int64_t juzJest = 0;
-        {
-            db::Result licz = b.query(kTaSamaNazwa, {db::text(nazwa), db::text(id)});
-            if (licz.next()) juzJest = licz.int64(0);
-        }
+        const auto liczba = [&](const char* sql, std::initializer_list<db::Param> params) {
+            db::Result licz = b.query(sql, params);
+            return licz.next() ? licz.int64(0) : 0;
+        };
+        const bool pelno = liczba(kWlasnych, {db::text(id)}) >= kLimitWlasnychCwiczen;
+        const bool juzJest = !pelno && liczba(kTaSamaNazwa, {db::text(nazwa), db::text(id)}) != 0;
         db::Error blad;
-        if (juzJest != 0) {
+        if (pelno) {
+            blad.text = kLimitOsiagniety;
+        } else if (juzJest) {
             blad.text = kNazwaZajeta;
         } else {
             wstawienie = b.tryQuery(
@@ -52,7 +62,8 @@ void dodaj_cwiczenieHandler(App& app, http::Response& w, http::Request& r) {
         app.console.line(blad ? std::string("<nil>") : resultRecord(wstawienie));
         app.console.line(blad ? blad.text : std::string("<nil>"));
         // The unique key of (owner, name) refuses a simultaneous add of the name.
-        if (juzJest != 0 || blad.code == db::ER_DUP_ENTRY) odmowa(w, kNazwaZajeta);
+        if (pelno) odmowa(w, kLimitOsiagniety);
+        if (juzJest || blad.code == db::ER_DUP_ENTRY) odmowa(w, kNazwaZajeta);
     }
 
     db::Result lista;

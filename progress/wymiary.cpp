@@ -6,7 +6,9 @@
 #include "db/baza.h"
 #include "db/transaction.h"
 #include "pages/records.h"
+#include "progress/limity.h"
 #include "server/handlers.h"
+#include "server/odmowa.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "tmpl/format.h"
@@ -20,6 +22,19 @@ constexpr const char* kBiodra =
     "INSERT INTO  baza.wymiary ( id_uzytkownik, wymiar, nazwa, data)  VALUES ( ?,?,'biodra',?)";
 constexpr const char* kWaga = "INSERT INTO  baza.wymiary ( id_uzytkownik, wymiar, nazwa, data)  VALUES ( ?,?,'waga',?)";
 constexpr const char* kHistoriaWagi = "SELECT wymiar, nazwa, data from wymiary where nazwa='waga' and id_uzytkownik=?";
+constexpr const char* kDzisiejsze =
+    "SELECT COUNT(*) FROM baza.wymiary WHERE id_uzytkownik=? AND nazwa='waga' AND data=?";
+constexpr const char* kDlugoscHistorii = "SELECT COUNT(*) FROM baza.wymiary WHERE id_uzytkownik=? AND nazwa='waga'";
+
+const std::string kDzisDosc = "Nie zapisano pomiarów — dziennie możesz zapisać najwyżej " +
+                              std::to_string(kLimitPomiarowDziennie) + " pomiarów. Kolejne zapiszesz jutro.";
+const std::string kHistoriaZaDluga = "Historia wagi ma ponad " + std::to_string(kLimitHistoriiWagi) +
+                                     " wpisów, więcej niż zmieści jedna strona; nic nie zostało usunięte.";
+
+std::int64_t liczba(db::Baza& b, const char* sql, std::initializer_list<db::Param> params) {
+    db::Result r = b.query(sql, params);
+    return r.next() ? r.int64(0) : 0;
+}
 
 }  // namespace
 
@@ -36,13 +51,23 @@ void wymiary(App& app, http::Response& w, http::Request& r) {
         const std::string bi = r.formValue("biodra");
         const std::string wa = r.formValue("waga");
         const std::string dzis = app.today();
-        // The three rows are stored together or not at all: a refused value
-        // abandons the request and rolls back the rows before it.
-        db::Transaction tx(b);
-        talia = b.query(kTalia, {db::text(id), db::text(t), db::text(dzis)});
-        biodra = b.query(kBiodra, {db::text(id), db::text(bi), db::text(dzis)});
-        waga = b.query(kWaga, {db::text(id), db::text(wa), db::text(dzis)});
-        tx.commit();
+        if (liczba(b, kDzisiejsze, {db::text(id), db::text(dzis)}) >= kLimitPomiarowDziennie) {
+            odmowa(w, kDzisDosc);
+        } else {
+            // The three rows are stored together or not at all: a refused value
+            // abandons the request and rolls back the rows before it.
+            db::Transaction tx(b);
+            talia = b.query(kTalia, {db::text(id), db::text(t), db::text(dzis)});
+            biodra = b.query(kBiodra, {db::text(id), db::text(bi), db::text(dzis)});
+            waga = b.query(kWaga, {db::text(id), db::text(wa), db::text(dzis)});
+            tx.commit();
+        }
+    }
+
+    // A history too long for one page is refused before it is read.
+    if (liczba(b, kDlugoscHistorii, {db::text(id)}) > kLimitHistoriiWagi) {
+        zbytDuzo(w, kHistoriaZaDluga);
+        return;
     }
 
     std::vector<Wymiary> lista;

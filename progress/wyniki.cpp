@@ -5,7 +5,9 @@
 
 #include "db/baza.h"
 #include "pages/records.h"
+#include "progress/limity.h"
 #include "server/handlers.h"
+#include "server/odmowa.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "tmpl/format.h"
@@ -28,12 +30,33 @@ constexpr const char* kWyniki =
     "AND R.id_uzytkownik = ? AND N.id_cwiczenie = C.id_cwiczenie AND N.id_uzytkownik = ? "
     "AND (C.uzytkownik = ? OR C.uzytkownik = 1)";
 
+// The number of results the page would hold: the pairs of the statement above
+// over every plan row's name.
+constexpr const char* kLiczbaWynikow =
+    "SELECT COUNT(*) FROM baza.trening_cel AS G, baza.cwiczenie AS P, baza.cwiczenie AS C, "
+    "baza.trening_rzeczywisty AS R, baza.trening_cel AS N WHERE G.id_uzytkownik = ? "
+    "AND P.id_cwiczenie = G.id_cwiczenie AND C.nazwa = P.nazwa AND (C.uzytkownik = ? OR C.uzytkownik = 1) "
+    "AND R.id_cwiczenia = C.id_cwiczenie AND R.id_uzytkownik = ? AND N.id_cwiczenie = C.id_cwiczenie "
+    "AND N.id_uzytkownik = ?";
+
+const std::string kZaDuzo = "Wyników jest ponad " + std::to_string(kLimitWynikow) +
+                            ", więcej niż zmieści jedna strona; nic nie zostało usunięte.";
+
 }  // namespace
 
 void wynikiHandler(App& app, http::Response& w, http::Request& r) {
     if (brakDostepu(app, w, r)) return;
     db::Baza b(app.db);
     const std::string id = getCookie(app, w, r);
+
+    // A page that would exceed its bound is refused before it is built.
+    {
+        db::Result ile = b.query(kLiczbaWynikow, {db::text(id), db::text(id), db::text(id), db::text(id)});
+        if (ile.next() && ile.int64(0) > kLimitWynikow) {
+            zbytDuzo(w, kZaDuzo);
+            return;
+        }
+    }
 
     std::vector<ww> strona;
     db::Result nazwy = b.query(kNazwyPlanu, {db::text(id)});

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "db/baza.h"
-#include "pages/limity.h"
-#include "server/odmowa.h"
 #include "pages/records.h"
 #include "server/handlers.h"
 #include "server/isnumeric.h"
+#include "server/odmowa.h"
 #include "server/render.h"
 #include "server/sesje.h"
+#include "training/limity.h"
 #include "training/zakresy.h"
 
 namespace sztanga {
