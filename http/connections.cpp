@@ -35,13 +35,16 @@ void Connections::waitForRoom() {
 
 bool Connections::countAddress(const std::string& k) {
     if (k.empty()) return true;
-    std::size_t& n = perKey_[k];
-    if (n >= perAddress_) {
-        if (n == 0) perKey_.erase(k);
-        return false;
-    }
+    std::size_t& n = perKey_[k];  // a new key starts at 0, below any cap
+    if (n >= perAddress_) return false;
     ++n;
     return true;
+}
+
+void Connections::uncountAddress(const std::string& k) {
+    if (k.empty()) return;
+    auto it = perKey_.find(k);
+    if (it != perKey_.end() && --it->second == 0) perKey_.erase(it);
 }
 
 std::unique_ptr<Connections::Slot> Connections::admit(int fd, const std::string& address) {
@@ -55,10 +58,7 @@ std::unique_ptr<Connections::Slot> Connections::admit(int fd, const std::string&
 void Connections::leave(List::iterator e) {
     {
         std::lock_guard lock(m_);
-        if (!e->key.empty()) {
-            auto it = perKey_.find(e->key);
-            if (it != perKey_.end() && --it->second == 0) perKey_.erase(it);
-        }
+        uncountAddress(e->key);
         entries_.erase(e);
     }
     freed_.notify_one();
@@ -82,10 +82,7 @@ bool Connections::Slot::moveTo(const std::string& address) {
     std::string k = key(address);
     if (k == e_->key) return true;
     if (!c_.countAddress(k)) return false;
-    if (!e_->key.empty()) {
-        auto it = c_.perKey_.find(e_->key);
-        if (it != c_.perKey_.end() && --it->second == 0) c_.perKey_.erase(it);
-    }
+    c_.uncountAddress(e_->key);
     e_->key = std::move(k);
     return true;
 }

@@ -49,7 +49,9 @@ private:
     };
     using List = std::list<Entry>;
 
-    bool countAddress(const std::string& key);  // under the lock
+    // Under the lock: one more (false at the cap) or one fewer for a key.
+    bool countAddress(const std::string& key);
+    void uncountAddress(const std::string& key);
     void leave(List::iterator e);
 
     mutable std::mutex m_;
