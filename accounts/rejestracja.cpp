@@ -5,7 +5,6 @@
 
 #include "accounts/haslo.h"
 #include "accounts/proby.h"
-#include "base/abandon.h"
 #include "pages/records.h"
 #include "server/handlers.h"
 #include "server/render.h"
@@ -68,12 +67,10 @@ void rejestracja(App& app, http::Response& w, http::Request& r) {
         strona(w, "rejestracja.html", kZajetySerwer);
         return;
     }
-    db::Error err;
-    konto = b.tryQuery("INSERT INTO uzytkownicy (login, haslo) VALUES (?, ?)", {db::text(login), db::text(*hash)}, err);
-    if (err) {
+    if (!b.insertUnlessDuplicate("INSERT INTO uzytkownicy (login, haslo) VALUES (?, ?)",
+                                 {db::text(login), db::text(*hash)}, konto)) {
         // Somebody registered the same login between the count and the insert:
         // the unique key refused this one, so the login is taken after all.
-        if (err.code != db::ER_DUP_ENTRY) throw base::Abandoned(err.text);
         niezalozone(app, r);
         strona(w, "rejestracja.html", kZajety);
         return;

@@ -134,6 +134,10 @@ public:
     Result query(std::string_view sql, std::initializer_list<Param> params = {});
     // The same, but a failure is returned in `err` (with an empty Result).
     Result tryQuery(std::string_view sql, std::initializer_list<Param> params, Error& err);
+    // For an insert that a unique key may refuse because a simultaneous
+    // request stored the same row first: false when the key refused it (and
+    // nothing was stored); any other failure throws Abandoned, as query does.
+    bool insertUnlessDuplicate(std::string_view sql, std::initializer_list<Param> params, Result& out);
     // While pinned, a lost connection is not replaced: every later statement
     // fails with the loss, since an open transaction went with it (Transaction).
     void pinConnection(bool pinned);
@@ -144,9 +148,8 @@ public:
     // still being read nothing happens.  The next statement connects again.
     void disconnect();
 
-    struct Impl;
-
 private:
+    struct Impl;  // the connection and the statement runner (baza.cpp)
     std::unique_ptr<Impl> impl_;
 };
 

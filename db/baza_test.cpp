@@ -298,6 +298,25 @@ TEST_P(BazaTest, FailedStatementLeavesOpenResultsIntact) {
     EXPECT_FALSE(err) << err.text;
 }
 
+// The insert a unique key may refuse: a refusal is an answer, any other
+// failure abandons as query does.
+TEST_P(BazaTest, InsertUnlessDuplicate) {
+    baza->query("CREATE TEMPORARY TABLE u (login VARCHAR(20) NOT NULL, n INT NOT NULL, UNIQUE KEY (login))");
+    Result r;
+    EXPECT_TRUE(baza->insertUnlessDuplicate("INSERT INTO u VALUES (?, ?)", {text("ana"), integer(1)}, r));
+    EXPECT_EQ(r.affectedRows(), 1u);
+    // Equal under the collation: refused, nothing stored.
+    EXPECT_FALSE(baza->insertUnlessDuplicate("INSERT INTO u VALUES (?, ?)", {text("Ána "), integer(2)}, r));
+    EXPECT_FALSE(r.open());
+    EXPECT_EQ(r.affectedRows(), 0u);
+    EXPECT_THROW(baza->insertUnlessDuplicate("INSERT INTO u VALUES (?, ?)", {text("ola"), text("x")}, r), Abandoned);
+    EXPECT_THROW(baza->insertUnlessDuplicate("INSERT INTO u VALUES (?)", {text("ola"), integer(1)}, r), Abandoned);
+    Result n = baza->query("SELECT count(*), sum(n) FROM u");
+    ASSERT_TRUE(n.next());
+    EXPECT_EQ(n.int64(0), 1);
+    EXPECT_EQ(n.int64(1), 1);
+}
+
 TEST_P(BazaTest, ResultsMoveAndReleaseEarly) {
     Result a = baza->query("SELECT 1 UNION ALL SELECT 2");
     ASSERT_TRUE(a.next());

@@ -1,13 +1,9 @@
 #pragma once
-// Inside the database layer: a prepared statement of one handle and the
-// connection it lives on.  Only baza.cpp and result.cpp include this.
+// Inside the database layer: a prepared statement of one handle, kept on its
+// connection (connection.h) and read by a Result.  Only the handle's own files
+// include this.
 #include <mysql.h>
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "db/baza.h"
@@ -32,20 +28,6 @@ struct Slot {
     ~Slot();
     // Frees the stored rows; the statement stays prepared.
     void release();
-};
-
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-// One connection of a handle and the statements prepared on it.
-struct Connection {
-    MYSQL* mysql = nullptr;
-    bool direct = false;  // MariaDB: a new statement prepares and executes at once
-    std::unordered_map<std::string, std::vector<std::unique_ptr<Slot>>, TextHash, std::equal_to<>> slots;
-
-    bool busy() const;
 };
 
 }  // namespace db

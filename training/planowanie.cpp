@@ -144,18 +144,16 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
                 while (ids.next()) {
                     const std::int64_t idCwiczenia = ids.int64(0);
                     out.line("jjjjj");
-                    db::Error err;
-                    db::Result wstaw = b.tryQuery(kDodajDoPlanu,
-                                                  {db::integer(idCwiczenia), db::text(id), db::text(powtorzenia),
-                                                   db::text(ciezar), db::text(serie)},
-                                                  err);
-                    if (err.code == db::ER_DUP_ENTRY) {
+                    db::Result wstaw;
+                    if (!b.insertUnlessDuplicate(kDodajDoPlanu,
+                                                 {db::integer(idCwiczenia), db::text(id), db::text(powtorzenia),
+                                                  db::text(ciezar), db::text(serie)},
+                                                 wstaw)) {
                         // A simultaneous request planned it first.
                         renderFile(w, "komunikat.html", tmpl::value(zakladka()));
                         out.line("to ćwiczenie już dodałeś");
                         continue;
                     }
-                    if (err) throw base::Abandoned(err.text);
                     wstawione.push_back(std::move(wstaw));
                 }
             }

@@ -76,16 +76,13 @@ void dzialanie(App& app, db::Baza& b, http::Response& w, http::Request& r, const
                 odmowa(w, kZapisPozaZakresem);
             } else if (IsNumeric(ciezar) || IsNumeric(powtorzenia) || IsNumeric(serie)) {
                 app.console.line("klik zat");
-                db::Error err;
-                db::Result wstaw = b.tryQuery(kZapiszTrening,
-                                              {db::integer(idCwiczenia), db::text(id), db::text(powtorzenia),
-                                               db::text(ciezar), db::text(serie), db::text(dzis)},
-                                              err);
-                // A simultaneous request recorded it first: a second record of the day.
-                if (err.code == db::ER_DUP_ENTRY) {
+                db::Result wstaw;
+                if (!b.insertUnlessDuplicate(kZapiszTrening,
+                                             {db::integer(idCwiczenia), db::text(id), db::text(powtorzenia),
+                                              db::text(ciezar), db::text(serie), db::text(dzis)},
+                                             wstaw)) {
+                    // A simultaneous request recorded it first: a second record of the day.
                     juzZapisane(app, w);
-                } else if (err) {
-                    throw base::Abandoned(err.text);
                 }
             } else {
                 app.console.line("kl");
