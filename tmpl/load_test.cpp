@@ -52,6 +52,14 @@ TEST(LoadErrors, RefusedTemplates) {
         {"<textarea></text{{.}}", "p.html:1: action inside an end tag"},
         {"<title>a<{{.}}</title>", "p.html:1: action inside an end tag"},
         {"<textarea><{{if .}}/textarea>{{end}}<b>", "p.html:1: end tag split by an action"},
+        // a character reference at the start of a URL that the value could complete
+        {"<a href=\"&{{.}}\">", "p.html:1: character reference split by an action"},
+        {"<a href=' &Ta{{.}}'>", "p.html:1: character reference split by an action"},
+        {"<a href=\"&Tab;&#{{.}}\">", "p.html:1: character reference split by an action"},
+        {"<a href=\"&#1{{.}}\">", "p.html:1: character reference split by an action"},
+        {"<a href=\"{{if .}}&#x{{end}}\">", "p.html:1: character reference split by an action"},
+        {"<a href=\"/x?a=1&{{.}}\">", "(loaded)"},  // past the start the value is escaped for its part
+        {"<a title=\"&{{.}}\"><p>&{{.}}</p>", "(loaded)"},
         // branches
         {"{{if .C}}<a{{end}}", "p.html:1: {{if}} branches end in different contexts: tag and text"},
         {"<a title=\"{{if .}}x\"{{else}}y{{end}}\">", "p.html:1: {{if}} branches end in different contexts"},

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "tmpl/charref.h"
+
 namespace tmpl::detail {
 namespace {
 
@@ -86,6 +88,12 @@ bool endsInEndTagStart(std::string_view s, Elem e) {
     return got.size() < name.size() && iequal(got, name.substr(0, got.size()));
 }
 
+// What a URL parser drops before a URL: C0 controls and the space.  (A NUL
+// reaches it as U+FFFD.)
+bool isUrlBlank(char c) { return c > 0 && c <= ' '; }
+
+// Moves the URL part across `v`, a piece of a URL attribute's value whose
+// character references are decoded.
 void trackUrl(Context& c, std::string_view v) {
     if (v.find_first_of("#?") != std::string_view::npos) {
         c.url = UrlPart::QueryOrFrag;
@@ -93,7 +101,7 @@ void trackUrl(Context& c, std::string_view v) {
     }
     if (c.url == UrlPart::None)
         for (char ch : v)
-            if (!isSpace(ch)) {
+            if (!isUrlBlank(ch)) {
                 c.url = UrlPart::PreQuery;
                 return;
             }
@@ -228,12 +236,18 @@ std::size_t inUnquoted(Context& c, std::string_view s, std::size_t i) {
 }
 
 // A quoted value up to its quote; in a URL attribute, which part of the URL
-// the text reaches.
+// the text reaches, read as the browser reads it: after its character
+// references are decoded ("&Tab;" is a blank, "&#63;" a "?").
 std::size_t inValue(Context& c, std::string_view s, std::size_t i) {
     const char d = c.delim == Delim::Double ? '"' : '\'';
     const std::size_t p = s.find(d, i);
     const std::string_view v = s.substr(i, p == std::string_view::npos ? std::string_view::npos : p - i);
-    if (c.attr == Attr::Url) trackUrl(c, v);
+    if (c.attr == Attr::Url) {
+        if (v.find('&') == std::string_view::npos)
+            trackUrl(c, v);
+        else
+            trackUrl(c, decodeReferences(v));
+    }
     if (p == std::string_view::npos) return s.size();
     c.state = State::Tag;
     c.attr = Attr::None;
@@ -345,6 +359,13 @@ bool advance(Context& c, std::string_view s, std::string& why) {
     if (s.empty()) return true;
     if (!resume(c, s, why)) return false;
     for (std::size_t i = 0; i < s.size();) i = transition(c, s, i);
+    // "<a href=\"&{{.}}\">": the value could complete the reference into a
+    // blank ("Tab;javascript:...") that hides the start of the URL.
+    if (c.state == State::Value && c.attr == Attr::Url && c.url == UrlPart::None &&
+        openReference(s) != std::string_view::npos) {
+        why = "character reference split by an action";
+        return false;
+    }
     return true;
 }
 
