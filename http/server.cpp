@@ -36,10 +36,14 @@ bool isHttpError(const error_code& ec) {
 
 bool hasNoBody(int status) { return status == 304 || status == 204 || (status >= 100 && status < 200); }
 
-// The head of a request ends at its first empty line.
+// The head of a request ends at its first empty line (a bare LF ends a line
+// too here: the parser then refuses the head at once instead of waiting).
 std::size_t headEnd(std::string_view data) {
-    std::size_t at = data.find("\r\n\r\n");
-    return at == std::string_view::npos ? at : at + 4;
+    std::size_t crlf = data.find("\r\n\r\n");
+    std::size_t lf = data.find("\n\n");
+    crlf = crlf == std::string_view::npos ? crlf : crlf + 4;
+    lf = lf == std::string_view::npos ? lf : lf + 2;
+    return std::min(crlf, lf);
 }
 
 // Obsolete line folding: a header line that starts with a blank continues

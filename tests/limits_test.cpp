@@ -115,10 +115,13 @@ TEST_F(Limits, FormAndHeadRefusals) {
         {"folded with a tab", "GET /start/ HTTP/1.1\r\nHost: x\r\nX-A: a\r\n\tb\r\n\r\n", 400},
         {"folded first line", "GET /start/ HTTP/1.1\r\n Host: x\r\n\r\n", 400},
         {"blank inside a value", "GET /start/ HTTP/1.1\r\nHost: x\r\nX-A: a b\r\n\r\n", 200},
+        {"bare line feeds", "GET /start/ HTTP/1.1\nHost: x\n\n", 400},
+        {"bare line feed, then a fold", "GET /start/ HTTP/1.1\r\nHost: x\nX-A: a\n b\r\n\r\n", 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        HttpClient client(port());
+        // Shorter than the head deadline: an answer must not wait for it.
+        HttpClient client(port(), milliseconds(1500));
         (void)client.send(c.bytes);
         HttpReply r = client.read();
         ASSERT_EQ(r.kind, Kind::Response);
