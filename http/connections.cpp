@@ -18,26 +18,32 @@ std::string Connections::key(const std::string& address) {
     return boost::asio::ip::address_v6(bytes).to_string() + "/64";
 }
 
+bool Connections::closeLongestIdle(const std::string* key) {
+    Entry* oldest = nullptr;
+    for (auto& e : entries_)
+        if (e.idle && !e.closed && (!key || e.key == *key) && (!oldest || e.idleSince < oldest->idleSince)) oldest = &e;
+    if (!oldest) return false;
+    oldest->closed = true;
+    ::shutdown(oldest->fd, SHUT_RDWR);
+    // It ends at once: its address may have the slot now.
+    uncountAddress(oldest->key);
+    oldest->key.clear();
+    return true;
+}
+
 void Connections::waitForRoom() {
     std::unique_lock lock(m_);
-    const std::size_t reserve = max_ / 8;
-    if (entries_.size() + reserve >= max_) {
-        Entry* oldest = nullptr;
-        for (auto& e : entries_)
-            if (e.idle && !e.closed && (!oldest || e.idleSince < oldest->idleSince)) oldest = &e;
-        if (oldest) {
-            oldest->closed = true;
-            ::shutdown(oldest->fd, SHUT_RDWR);
-        }
-    }
+    if (entries_.size() + max_ / 8 >= max_) closeLongestIdle(nullptr);
     freed_.wait(lock, [this] { return entries_.size() < max_; });
 }
 
 bool Connections::countAddress(const std::string& k) {
     if (k.empty()) return true;
-    std::size_t& n = perKey_[k];  // a new key starts at 0, below any cap
-    if (n >= perAddress_) return false;
-    ++n;
+    // At the cap, the address's own connection idle longest makes room
+    // (closing it counts it out).
+    auto it = perKey_.find(k);
+    if (it != perKey_.end() && it->second >= perAddress_ && !closeLongestIdle(&k)) return false;
+    ++perKey_[k];
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The server's connection slots: a cap on the process, a cap per client
-// address, and idle keep-alive connections closed first when the process
-// nears its cap, so that one client holding many sockets never starves the
-// others.
+// address, and idle keep-alive connections closed first when the process or
+// an address nears its cap, so that one client holding many sockets never
+// starves the others (and a browser's idle sockets never cost a new request).
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -29,8 +29,10 @@ public:
     // idle longest (::shutdown from here; its own thread then ends it).
     void waitForRoom();
 
-    // Registers an accepted socket under its client address; nullptr (nothing
-    // registered) when that address holds `perAddress` connections already.
+    // Registers an accepted socket under its client address.  When that
+    // address holds `perAddress` connections already, the one of them idle
+    // longest is closed to make room; nullptr (nothing registered) when none
+    // of them is idle.
     std::unique_ptr<Slot> admit(int fd, const std::string& address);
 
     std::size_t open() const;
@@ -49,9 +51,12 @@ private:
     };
     using List = std::list<Entry>;
 
-    // Under the lock: one more (false at the cap) or one fewer for a key.
+    // Under the lock: one more (false at the cap, when none of the key's
+    // connections is idle to be closed) or one fewer for a key.
     bool countAddress(const std::string& key);
     void uncountAddress(const std::string& key);
+    // Shuts down the connection idle longest (of `key` only, when given).
+    bool closeLongestIdle(const std::string* key);
     void leave(List::iterator e);
 
     mutable std::mutex m_;
@@ -79,8 +84,8 @@ public:
     bool setIdle(bool idle);
 
     // Counts the connection under another client address (a proxy's
-    // connection once the forwarded address is known).  false, and no
-    // change, when that address holds its cap already.
+    // connection once the forwarded address is known), making room as admit
+    // does.  false, and no change, when that address has no room.
     bool moveTo(const std::string& address);
 
 private:

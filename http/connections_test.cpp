@@ -43,6 +43,30 @@ TEST(ConnectionsTable, CapPerAddressExemptProxyAndMoves) {
     EXPECT_TRUE(proxy[2]->moveTo("192.0.2.9"));
 }
 
+// At an address's cap its own connection idle longest is closed for the
+// newcomer; another address's idle one is never touched.
+TEST(ConnectionsTable, AnAddressAtItsCapGivesUpItsOwnIdle) {
+    Connections c(100, 2);
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    auto other = c.admit(-1, "192.0.2.7");
+    ASSERT_TRUE(other->setIdle(true));
+    auto idle = c.admit(fds[0], "192.0.2.1");
+    auto busy = c.admit(-1, "192.0.2.1");
+    ASSERT_TRUE(idle->setIdle(true));
+    auto third = c.admit(-1, "192.0.2.1");
+    ASSERT_TRUE(third);
+    char b;
+    EXPECT_EQ(::recv(fds[1], &b, 1, MSG_DONTWAIT), 0);  // shut down
+    EXPECT_FALSE(idle->setIdle(false));
+    EXPECT_TRUE(other->setIdle(false));
+    EXPECT_FALSE(c.admit(-1, "192.0.2.1"));  // both busy now
+    idle.reset();                             // counted out already
+    EXPECT_FALSE(c.admit(-1, "192.0.2.1"));
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
 // Near the cap, each arrival closes the connection idle longest: its socket
 // is shut down (the peer of a socket pair reads the end), busy ones never.
 TEST(ConnectionsTable, RoomMadeByClosingTheLongestIdle) {

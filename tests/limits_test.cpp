@@ -216,21 +216,41 @@ int statusFrom(std::uint16_t port, const std::string& from, const Env& headers =
     return c.read().status;
 }
 
-// One address holds at most its cap; others are served all the while.
+// Keep-alive connections from `from` that sent part of a head: busy reading it.
+std::vector<std::unique_ptr<HttpClient>> busyFrom(std::uint16_t port, const std::string& from, int n) {
+    std::vector<std::unique_ptr<HttpClient>> out;
+    for (int i = 0; i < n; ++i) {
+        auto c = std::make_unique<HttpClient>(port, milliseconds(3000), from);
+        EXPECT_TRUE(c->send("GET /start/ HTTP/1.1\r\n"));
+        out.push_back(std::move(c));
+    }
+    std::this_thread::sleep_for(milliseconds(100));  // the server has seen the bytes
+    return out;
+}
+
+// One address holds at most its cap: past it, its own connection idle longest
+// is closed to make room, or, when all of them are busy, the newcomer is
+// refused.  Others are served all the while.
 TEST(Connections, CapPerAddress) {
     TempWww www("poza-static");
     auto s = start(www, {{"SZTANGA_HTTP_MAX_PER_ADDRESS", "4"}});
     ASSERT_TRUE(s->listening()) << s->stderrText();
-    auto held = idleFrom(s->port(), "127.0.0.2", 4);
-    EXPECT_EQ(statusFrom(s->port(), "127.0.0.2"), 503);
+    auto idle = idleFrom(s->port(), "127.0.0.2", 4);
+    EXPECT_EQ(statusFrom(s->port(), "127.0.0.2"), 200);
+    EXPECT_TRUE(idle.front()->waitClosed(milliseconds(2000)));
+    EXPECT_TRUE(idle.back()->sendRequest("GET", "/start/"));
+    EXPECT_EQ(idle.back()->read().status, 200);
+
+    auto busy = busyFrom(s->port(), "127.0.0.4", 4);
+    EXPECT_EQ(statusFrom(s->port(), "127.0.0.4"), 503);
     EXPECT_EQ(statusFrom(s->port(), "127.0.0.3"), 200);
     EXPECT_EQ(statusFrom(s->port(), "127.0.0.1"), 200);
     // A connection given back is a slot again.
-    held.pop_back();
+    busy.pop_back();
     int status = 0;
     for (int i = 0; i < 50 && status != 200; ++i) {
         std::this_thread::sleep_for(milliseconds(20));
-        status = statusFrom(s->port(), "127.0.0.2");
+        status = statusFrom(s->port(), "127.0.0.4");
     }
     EXPECT_EQ(status, 200);
 }
@@ -260,13 +280,21 @@ TEST(Connections, TrustedProxy) {
     TempWww www("poza-static");
     auto s = start(www, {{"SZTANGA_HTTP_MAX_PER_ADDRESS", "2"}, {"SZTANGA_TRUSTED_PROXY", "127.0.0.1"}});
     ASSERT_TRUE(s->listening()) << s->stderrText();
+    // Two connections of one forwarded client, one of another: a third of
+    // the first closes that client's own longest idle, nobody else's.
     const Env client5{{"X-Forwarded-For", "203.0.113.5"}};
     auto proxied = idleFrom(s->port(), "127.0.0.1", 2, client5);
-    EXPECT_EQ(statusFrom(s->port(), "127.0.0.1", client5), 503);
-    EXPECT_EQ(statusFrom(s->port(), "127.0.0.1", {{"X-Forwarded-For", "10.0.0.1, 203.0.113.6"}}), 200);
+    auto other = idleFrom(s->port(), "127.0.0.1", 1, {{"X-Forwarded-For", "10.0.0.1, 203.0.113.6"}});
     auto direct = idleFrom(s->port(), "127.0.0.1", 4);  // the proxy's own: no cap
+    EXPECT_EQ(statusFrom(s->port(), "127.0.0.1", client5), 200);
+    EXPECT_TRUE(proxied.front()->waitClosed(milliseconds(2000)));
+    for (auto* c : {proxied.back().get(), other.front().get(), direct.front().get()}) {
+        EXPECT_TRUE(c->sendRequest("GET", "/start/"));
+        EXPECT_EQ(c->read().status, 200);
+    }
 
-    auto forged = idleFrom(s->port(), "127.0.0.2", 2, {{"X-Forwarded-For", "203.0.113.7"}});
+    // From anyone else the header is not believed: counted under its peer.
+    auto forged = busyFrom(s->port(), "127.0.0.2", 2);
     EXPECT_EQ(statusFrom(s->port(), "127.0.0.2", {{"X-Forwarded-For", "203.0.113.8"}}), 503);
 
     // Cookies carry Secure (the login page sets the empty one).
