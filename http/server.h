@@ -15,7 +15,8 @@ struct ServerOptions {
     std::uint16_t port = 8099;
     std::size_t maxConnections = 1024;
     // Connections of one client address (an IPv6 client: of its /64); past
-    // it a new connection is answered 503 and closed.
+    // it the address's longest idle one is closed, or, when none is idle, the
+    // new connection is answered 503 and closed.
     std::size_t maxPerAddress = 32;
     std::size_t headerLimit = 16 * 1024;
     // A response body longer than this is not sent: the client gets a 500.
