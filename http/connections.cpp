@@ -85,7 +85,7 @@ bool Connections::Slot::setIdle(bool idle) {
 
 bool Connections::Slot::moveTo(const std::string& address) {
     std::lock_guard lock(c_.m_);
-    std::string k = key(address);
+    std::string k = !c_.exempt_.empty() && address == c_.exempt_ ? std::string() : key(address);
     if (k == e_->key) return true;
     if (!c_.countAddress(k)) return false;
     c_.uncountAddress(e_->key);

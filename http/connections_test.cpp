@@ -41,6 +41,9 @@ TEST(ConnectionsTable, CapPerAddressExemptProxyAndMoves) {
     EXPECT_TRUE(c.admit(-1, "192.0.2.1"));
     proxy[0].reset();
     EXPECT_TRUE(proxy[2]->moveTo("192.0.2.9"));
+    // Carrying the proxy's own requests again, it counts for nobody.
+    EXPECT_TRUE(proxy[1]->moveTo("127.0.0.1"));
+    EXPECT_TRUE(proxy[3]->moveTo("192.0.2.9"));
 }
 
 // At an address's cap its own connection idle longest is closed for the

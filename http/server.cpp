@@ -125,7 +125,8 @@ private:
         Request req = makeBareRequest(std::string(head.method_string()), std::string(head.target()),
                                       std::move(headers), std::string());
         req.clientAddress = clientAddress(peer_, opt_.trustedProxy, req.headers);
-        if (req.clientAddress != peer_ && !slot_->moveTo(req.clientAddress)) {
+        // A proxy's connection counts for the client it carries just now.
+        if (!opt_.trustedProxy.empty() && peer_ == opt_.trustedProxy && !slot_->moveTo(req.clientAddress)) {
             sendError(503, "Service Unavailable");
             return false;
         }
@@ -180,8 +181,8 @@ private:
         }
         // Nothing that large is sent, however slowly it would be read.
         if (res.body.size() > opt_.responseLimit) {
-            log_("response of " + std::to_string(res.body.size()) + " bytes not sent (" + req.method +
-                               " " + req.path + "): over " + std::to_string(opt_.responseLimit));
+            log_("response of " + std::to_string(res.body.size()) + " bytes not sent (" + req.method + " " +
+                 req.path + "): over " + std::to_string(opt_.responseLimit));
             std::string().swap(res.body);
             sendError(500, "Internal Server Error");
             return false;
