@@ -160,6 +160,12 @@ void Router::dispatch(Response& w, Request& r) const {
     }
     if (!route) {
         notFound(w);
+        if (otherwise_) {
+            w.contentType = "text/html; charset=utf-8";
+            w.body.clear();
+            otherwise_(w, r);
+            w.status = 404;
+        }
         return;
     }
     route->handler(w, r);

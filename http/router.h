@@ -61,6 +61,11 @@ public:
     // Exceptions of the handler (an abandoned request) pass through.
     void dispatch(Response& w, Request& r) const;
 
+    // What answers a path that matches no route: the handler writes the body
+    // (an HTML page by default), the status stays 404.  Without one the body
+    // is a line of plain text.
+    void otherwise(Handler h) { otherwise_ = std::move(h); }
+
     // The handler pattern that a clean path matches, or nullptr.
     const std::string* match(std::string_view cleanPath) const;
 
@@ -78,6 +83,7 @@ private:
     bool registered(std::string_view pattern) const;
     const Route* resolve(std::string_view path, std::string& redirectTo) const;
     std::vector<Route> routes_;
+    Handler otherwise_;
 };
 
 }  // namespace http

@@ -119,5 +119,30 @@ TEST_F(RouterTest, HandlerExceptionsPassThrough) {
     EXPECT_THROW(get("/boom/"), std::runtime_error);
 }
 
+// The not-found answer: plain text by default; with a page of its own the
+// page is the body and the status stays 404, also when the page tries
+// another; a 301 and matched routes never reach it.
+TEST_F(RouterTest, NotFoundPage) {
+    Response plain = get("/nie-ma");
+    EXPECT_EQ(plain.status, 404);
+    EXPECT_EQ(plain.contentType, "text/plain; charset=utf-8");
+
+    router.otherwise([](Response& w, Request& r) {
+        w.status = 200;
+        w.write("<p>brak: " + r.path + "</p>");
+    });
+    for (const char* target : {"/", "/nie-ma", "/logowanie/", "/logowanie/x?y=1"}) {
+        Response w = get(target);
+        EXPECT_EQ(w.status, 404) << target;
+        EXPECT_EQ(w.contentType, "text/html; charset=utf-8") << target;
+        EXPECT_EQ(w.body.rfind("<p>brak: ", 0), 0u) << target << ": " << w.body;
+    }
+    EXPECT_EQ(get("/start").status, 301);
+    EXPECT_EQ(get("/start/").body, "/start/");
+
+    router.otherwise([](Response&, Request&) { throw std::runtime_error("abandoned"); });
+    EXPECT_THROW(get("/nie-ma"), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace http

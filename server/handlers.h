@@ -16,4 +16,11 @@ void usun_cwiczenieHandler(App& app, http::Response& w, http::Request& r);   // 
 void wynikiHandler(App& app, http::Response& w, http::Request& r);           // "/wyniki/"
 void wymiary(App& app, http::Response& w, http::Request& r);                 // "/wymiary/"
 
+// Pages beside the ones above.
+void konto(App& app, http::Response& w, http::Request& r);          // "/konto/": login and progression steps
+void zmianaHasla(App& app, http::Response& w, http::Request& r);    // "/haslo/": change the password
+void obwody(App& app, http::Response& w, http::Request& r);         // "/obwody/": waist and hips history
+void szukaj(App& app, http::Response& w, http::Request& r);         // "/szukaj/": find exercises
+void nieZnaleziono(App& app, http::Response& w, http::Request& r);  // a path no route serves (404)
+
 }  // namespace sztanga

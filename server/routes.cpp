@@ -21,6 +21,11 @@ http::Router makeRouter(App& app) {
     r.handle("/rejestracja/", bind(rejestracja));
     r.handle("/wymiary/", bind(wymiary));
     r.handle("/start/", bind(start), http::RouteOptions::noForm());
+    r.handle("/konto/", bind(konto), http::RouteOptions::noForm());
+    r.handle("/haslo/", bind(zmianaHasla));
+    r.handle("/obwody/", bind(obwody), http::RouteOptions::noForm());
+    r.handle("/szukaj/", bind(szukaj));
+    r.otherwise(bind(nieZnaleziono));
     return r;
 }
 

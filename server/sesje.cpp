@@ -4,6 +4,7 @@
 
 #include <any>
 #include <ctime>
+#include <vector>
 
 #include "pages/records.h"
 #include "server/render.h"
@@ -83,6 +84,18 @@ bool Sesje::insert(const std::string& token, std::string userId, time_point expi
 void Sesje::remove(const std::string& token) {
     std::lock_guard lock(m_);
     if (auto it = map_.find(token); it != map_.end()) erase(it);
+}
+
+std::size_t Sesje::removeUserExcept(const std::string& userId, const std::string& keep) {
+    std::lock_guard lock(m_);
+    auto account = accounts_.find(userId);
+    if (account == accounts_.end()) return 0;
+    std::vector<std::string> ending;  // copied: erasing changes the account's list
+    for (const std::string* token : account->second)
+        if (*token != keep) ending.push_back(*token);
+    for (const std::string& token : ending)
+        if (auto it = map_.find(token); it != map_.end()) erase(it);
+    return ending.size();
 }
 
 std::size_t Sesje::size() {

@@ -32,6 +32,9 @@ public:
     // session when it already has `perAccount`.  False when the token exists.
     bool insert(const std::string& token, std::string userId, time_point expiry, time_point now);
     void remove(const std::string& token);
+    // Ends every session of `userId` except the one whose token is `keep`
+    // (after a password change); returns how many ended.
+    std::size_t removeUserExcept(const std::string& userId, const std::string& keep);
     std::size_t size();
 
     // Before serving.

@@ -16,6 +16,13 @@
       for (var j = 0; j < prefiksy.length; j++) {
         if (prefiksy[j] && sciezka.indexOf(prefiksy[j]) === 0) {
           linki[i].setAttribute('aria-current', 'page');
+          // On a phone the menu scrolls sideways: the current item in view.
+          var nav = linki[i].closest('nav');
+          if (nav && nav.scrollWidth > nav.clientWidth) {
+            var a = linki[i].getBoundingClientRect();
+            var n = nav.getBoundingClientRect();
+            nav.scrollLeft += a.left - n.left - (nav.clientWidth - a.width) / 2;
+          }
           break;
         }
       }

@@ -18,8 +18,21 @@
     return m ? Date.UTC(+m[1], +m[2] - 1, +m[3]) / DZIEN : NaN;
   }
 
-  function data(dni) {
-    return new Date(dni * DZIEN).toISOString().slice(0, 10);
+  // "22.12.2026"; short, "22.12", for the axis when the chart stays in one year.
+  function data(dni, krotko) {
+    var d = new Date(dni * DZIEN).toISOString();
+    return d.slice(8, 10) + '.' + d.slice(5, 7) + (krotko ? '' : '.' + d.slice(0, 4));
+  }
+
+  // The page's colours (they follow the light or dark scheme).
+  function kolor(nazwa, zapas) {
+    var v = getComputedStyle(document.documentElement).getPropertyValue(nazwa).trim();
+    return v || zapas;
+  }
+
+  // As many date labels as fit the width, about 80 px each.
+  function ileEtykiet(szerokosc) {
+    return Math.max(2, Math.min(8, Math.floor(szerokosc / 80)));
   }
 
   // The table's rows as {x, y, cel}, ordered by date (rows of one day keep
@@ -49,8 +62,8 @@
     var zbiory = [{
       label: kontener.getAttribute('data-seria') || '',
       data: p.map(function (q) { return { x: q.x, y: q.y }; }),
-      borderColor: '#1d5fa8',
-      backgroundColor: '#1d5fa8',
+      borderColor: kolor('--wykres-seria', '#1d5fa8'),
+      backgroundColor: kolor('--wykres-seria', '#1d5fa8'),
       pointRadius: 4,
       pointHoverRadius: 6,
       pointStyle: 'circle',
@@ -61,8 +74,8 @@
       zbiory.push({
         label: kontener.getAttribute('data-linia') || '',
         data: zCelem.map(function (q) { return { x: q.x, y: q.cel }; }),
-        borderColor: '#b3261e',
-        backgroundColor: '#b3261e',
+        borderColor: kolor('--wykres-cel', '#b3261e'),
+        backgroundColor: kolor('--wykres-cel', '#b3261e'),
         borderDash: [6, 4],
         // One point draws no line: a dash marks the target then.
         pointRadius: zCelem.length === 1 ? 12 : 0,
@@ -80,6 +93,10 @@
       doDnia = od + Math.max(6, doDnia - od);
     }
 
+    var jedenRok = new Date(od * DZIEN).getUTCFullYear() === new Date(doDnia * DZIEN).getUTCFullYear();
+    var tekst = kolor('--tekst', '#1b1f24');
+    var siatka = kolor('--ramka', '#d0d5dd');
+
     kontener.hidden = false;
     new window.Chart(plotno, {
       type: 'line',
@@ -89,18 +106,27 @@
         maintainAspectRatio: false,
         animation: false,
         parsing: false,
+        color: tekst,
+        onResize: function (wykres, rozmiar) {
+          wykres.options.scales.x.ticks.maxTicksLimit = ileEtykiet(rozmiar.width);
+        },
         interaction: { mode: 'nearest', intersect: false },
         scales: {
           x: {
             type: 'linear',
             min: od,
             max: doDnia,
-            ticks: { precision: 0, maxTicksLimit: 6, maxRotation: 0, callback: function (v) { return data(v); } }
+            grid: { color: siatka },
+            ticks: {
+              precision: 0, stepSize: 1, maxTicksLimit: ileEtykiet(plotno.parentNode.clientWidth), maxRotation: 0,
+              autoSkip: true, autoSkipPadding: 12, color: tekst,
+              callback: function (v) { return data(v, jedenRok); }
+            }
           },
-          y: { beginAtZero: false, grace: '5%', ticks: { precision: 0 } }
+          y: { beginAtZero: false, grace: '5%', grid: { color: siatka }, ticks: { precision: 0, color: tekst } }
         },
         plugins: {
-          legend: { display: zbiory.length > 1, labels: { usePointStyle: true, boxHeight: 8 } },
+          legend: { display: zbiory.length > 1, labels: { usePointStyle: true, boxHeight: 8, color: tekst } },
           tooltip: {
             callbacks: {
               title: function (el) { return el.length ? data(el[0].parsed.x) : ''; }
@@ -116,6 +142,13 @@
     var kontenery = document.querySelectorAll('.wykres[data-wykres]');
     for (var i = 0; i < kontenery.length; i++) rysuj(kontenery[i]);
   }
+
+  // For charts that a script adds later (the waist and hips history).
+  window.sztangaWykresy = {
+    rysuj: function (kontener) {
+      if (typeof window.Chart === 'function') rysuj(kontener);
+    }
+  };
 
   if (document.readyState === 'loading') {
     document.addEventListener('DOMContentLoaded', start);

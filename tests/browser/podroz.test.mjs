@@ -38,10 +38,11 @@ const WLASNE = 'Wiosłowanie na maszynie (moje)';
 const GOSC = ['Zaloguj', 'Zarejestruj'];
 const MENU = ['Start', 'Plan', 'Dziennik', 'Wyniki', 'Wymiary', 'Moje ćwiczenia', 'Wyloguj'];
 
+// Today as the tables show it, 22.12.2026.
 function dzisiaj() {
   const d = new Date();
   const p = (n) => String(n).padStart(2, '0');
-  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
+  return `${p(d.getDate())}.${p(d.getMonth() + 1)}.${d.getFullYear()}`;
 }
 
 test('a new user goes through the whole application', { skip }, async (t) => {
@@ -222,8 +223,9 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     assert.equal(await h1(), 'Wyniki treningów');
     assert.deepEqual((await nawigacja(page)).biezacy, ['Wyniki']);
     const grupa = page.locator('section', { has: page.getByRole('heading', { name: WSPOLNE }) });
-    // 97.5 is stored in whole kilograms.
-    assert.deepEqual(await grupa.locator('tbody td').allInnerTexts(), [dzisiaj(), '98', '105']);
+    // 97.5 is stored in whole kilograms; the target shows once, above.
+    assert.deepEqual(await grupa.locator('tbody td').allInnerTexts(), [dzisiaj(), '98']);
+    assert.equal(await grupa.locator('.cel').innerText(), 'Obecny cel: 105 kg');
     await page.waitForFunction(() => typeof window.Chart === 'function');
     assert.ok(await grupa.locator('canvas').isVisible());
     const punkty = await grupa.locator('canvas').evaluate((c) => window.Chart.getChart(c).data.datasets.map((d) => d.data.map((p) => p.y)));
@@ -244,7 +246,11 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     await kliknij(page, page.getByRole('button', { name: 'Zapisz pomiar' }));
     assert.deepEqual(await page.locator('#waga tbody td').allInnerTexts(), [dzisiaj(), '81']);
     await page.waitForFunction(() => typeof window.Chart === 'function');
-    assert.ok(await page.locator('.wykres canvas').isVisible());
+    assert.ok(await page.locator('.historia-wagi .wykres canvas').isVisible());
+    // Waist and hips below the weight, with the date in Polish form.
+    await page.locator('#talia').waitFor();
+    assert.deepEqual(await page.locator('#talia tbody td').allInnerTexts(), [dzisiaj(), '84']);
+    assert.deepEqual(await page.locator('#biodra tbody td').allInnerTexts(), [dzisiaj(), '99']);
     await obejrzyj(page, '18-wymiary');
   });
 
@@ -306,7 +312,7 @@ test('a log post without any number says what to do', { skip }, async () => {
        SELECT id_cwiczenie, ${id}, 10, 20, 3 FROM cwiczenie WHERE nazwa=${q('Brzuszki')} AND uzytkownik=1`);
   await page.goto(`${server.url}/wypisz/`);
   await Promise.all([page.waitForEvent('load'), page.locator('td.zapis form').evaluate((f) => {
-    for (const i of f.querySelectorAll('input[type="number"]')) i.value = '';
+    for (const i of f.querySelectorAll('input[type="number"], input[name="Ciezar"]')) i.value = '';
     f.submit();
   })]);
   const [tekst] = await widoczne(page, '.komunikat');

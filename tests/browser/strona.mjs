@@ -61,12 +61,15 @@ export async function kliknij(page, locator) {
   await Promise.all([page.waitForEvent('load'), locator.click()]);
 }
 
-// The texts of the main navigation's links and the one marked current.
+// The texts of the main navigation's links that show, and the one marked current.
 export async function nawigacja(page) {
-  return page.$$eval('nav[aria-label="Menu główne"] a', (as) => ({
-    linki: as.map((a) => a.textContent.trim()),
-    biezacy: as.filter((a) => a.getAttribute('aria-current') === 'page').map((a) => a.textContent.trim()),
-  }));
+  return page.$$eval('nav[aria-label="Menu główne"] a', (all) => {
+    const as = all.filter((a) => a.getClientRects().length > 0);
+    return {
+      linki: as.map((a) => a.textContent.trim()),
+      biezacy: as.filter((a) => a.getAttribute('aria-current') === 'page').map((a) => a.textContent.trim()),
+    };
+  });
 }
 
 // Texts that the user sees in `selector` (rendered, not hidden).
@@ -93,6 +96,21 @@ async function ukladTelefonu(page, nazwa) {
   assert.deepEqual(male, [], `${nazwa}: controls smaller than 44 px`);
 }
 
+// On a phone the header takes at most a quarter of the screen, and the
+// page's first control (its main action or the form that leads to it)
+// starts within the first screen.
+async function naglowekTelefonu(page, nazwa) {
+  const m = await page.evaluate(() => {
+    const h = document.querySelector('header.naglowek').getBoundingClientRect();
+    const kontrolki = [...document.querySelectorAll('main button, main a.przycisk, main input:not([type="hidden"]), main select, main textarea')]
+      .filter((e) => e.getClientRects().length > 0 && !e.closest('.minutnik'));
+    const pierwsza = kontrolki.length ? kontrolki[0].getBoundingClientRect().top + window.scrollY : 0;
+    return { naglowek: h.height, ekran: window.innerHeight, pierwsza };
+  });
+  assert.ok(m.naglowek <= m.ekran / 4, `${nazwa}: header ${m.naglowek}px of a ${m.ekran}px screen`);
+  assert.ok(m.pierwsza < m.ekran, `${nazwa}: the first control starts at ${m.pierwsza}px, below the first screen`);
+}
+
 // WCAG 2.x A/AA rules of axe-core: labels, contrast, names, lang, ...
 async function dostepnosc(page, nazwa) {
   await page.evaluate(axeSource);
@@ -103,8 +121,9 @@ async function dostepnosc(page, nazwa) {
   assert.deepEqual(bledy, [], `${nazwa}: accessibility`);
 }
 
-// Screenshots of the page as it is now at both widths (full page), with the
-// layout and accessibility checks; the page is left at phone width.
+// Screenshots of the page as it is now at both widths (full page) and in the
+// dark scheme at phone width, with the layout and accessibility checks in
+// both schemes; the page is left at phone width, light.
 export async function obejrzyj(page, nazwa) {
   mkdirSync(screenshots, { recursive: true });
   await page.evaluate(() => document.fonts.ready);
@@ -113,5 +132,11 @@ export async function obejrzyj(page, nazwa) {
   await page.setViewportSize(TELEFON);
   await page.screenshot({ path: path.join(screenshots, `${nazwa}-360.png`), fullPage: true });
   await ukladTelefonu(page, nazwa);
+  await naglowekTelefonu(page, nazwa);
   await dostepnosc(page, nazwa);
+  // The same page in the dark scheme that the system may ask for.
+  await page.emulateMedia({ colorScheme: 'dark' });
+  await page.screenshot({ path: path.join(screenshots, `${nazwa}-360-ciemny.png`), fullPage: true });
+  await dostepnosc(page, `${nazwa} (dark)`);
+  await page.emulateMedia({ colorScheme: 'light' });
 }

@@ -30,7 +30,7 @@ before(async () => {
     sql(`INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t)
          VALUES (${przysiad}, ${id}, 5, ${ciezar}, 3, '${dzien}')`);
   }
-  // Weight entries out of date order, and waist and hips that no page shows.
+  // Weight entries out of date order, and waist and hips.
   for (const [wymiar, nazwa, dzien] of [[82, 'waga', '2019-03-08'], [84, 'waga', '2019-03-01'],
     [80, 'waga', '2019-03-15'], [90, 'talia', '2019-03-01'], [100, 'biodra', '2019-03-01']]) {
     sql(`INSERT INTO wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (${id}, ${wymiar}, '${nazwa}', '${dzien}')`);
@@ -82,20 +82,25 @@ test('the weight chart shows weight entries only, by date, and grows with the fo
   page.on('pageerror', (e) => bledy.push(String(e)));
   await page.goto(`${server.url}/wymiary/`);
 
+  // The weight, then the waist and hips history that its script brings in.
+  await page.locator('#biodra').waitFor();
   let charts = await wykresy(page);
-  assert.equal(charts.length, 1);
-  assert.equal(charts[0].length, 1);
+  assert.equal(charts.length, 3);
+  assert.deepEqual(charts.map((c) => c.length), [1, 1, 1]);
   assert.deepEqual(charts[0][0].x, dni('2019-03-01', '2019-03-08', '2019-03-15'));
   assert.deepEqual(charts[0][0].y, [84, 82, 80]);
+  assert.deepEqual(charts.slice(1).map((c) => c[0].y), [[90], [100]]);
 
   // The form posts a new measurement dated today by the server.
   await page.getByLabel('Talia (cm)').fill('88');
   await page.getByLabel('Biodra (cm)').fill('99');
   await page.getByLabel('Waga (kg)').fill('79.4');
   await Promise.all([page.waitForURL(`${server.url}/wymiary/`), page.getByRole('button', { name: 'Zapisz pomiar' }).click()]);
+  await page.locator('#biodra').waitFor();
   charts = await wykresy(page);
   assert.equal(charts[0][0].y.length, 4);
   assert.equal(charts[0][0].y.at(-1), 79);
+  assert.deepEqual(charts.slice(1).map((c) => c[0].y), [[90, 88], [100, 99]]);
   assert.deepEqual(bledy, []);
   await context.close();
 });

@@ -123,7 +123,11 @@ test('payloads typed into the forms are shown as text and never run', { skip }, 
       assert.equal(await page.locator('article h2').innerText(), p.nazwa);
       assert.equal(await page.locator('article .rodzaj strong').innerText(), `<i>${p.nazwa}</i>`);
       assert.equal(await page.locator('article .opis').innerText(), OPIS);
-      const src = await page.locator('article img').getAttribute('src');
+      // As served: a picture that does not load is removed from the page.
+      const src = await page.evaluate(async () => {
+        const html = await (await fetch(location.href)).text();
+        return new DOMParser().parseFromString(html, 'text/html').querySelector('article img').getAttribute('src');
+      });
       assert.ok(!/^\s*javascript:/i.test(src) && !src.includes('"'), src);
     }
   });

@@ -1,0 +1,12 @@
+// The page of a path that no route serves (the router keeps the 404).
+#include "pages/records.h"
+#include "server/handlers.h"
+#include "server/render.h"
+
+namespace sztanga {
+
+void nieZnaleziono(App&, http::Response& w, http::Request&) {
+    renderFile(w, "nieznaleziono.html", tmpl::value(zakladka()));
+}
+
+}  // namespace sztanga
