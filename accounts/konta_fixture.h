@@ -12,7 +12,7 @@
 namespace sztanga::test {
 
 // Markers of the pages, from the template files.
-inline constexpr const char* kStronaLogowania = "action=\"/logowanie\"";
+inline constexpr const char* kStronaLogowania = "action=\"/logowanie#zle-haslo\"";
 inline constexpr const char* kStronaStartowa = "id=\"start-tytul\"";
 inline constexpr const char* kStronaRejestracji = "action=\"/rejestracja/\"";
 inline constexpr const char* kBrakDostepu = "id=\"brak-dostepu-tytul\"";

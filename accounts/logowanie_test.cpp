@@ -196,7 +196,7 @@ TEST_F(Logowanie, StartPageForEverybody) {
 TEST_F(Logowanie, StartPageLinksToEveryPart) {
     Reply r = t->call("GET", "/start/");
     for (const char* href : {"/planer/", "/wypisz/", "/wyniki/", "/wymiary/", "/dodajcwiczenie/", "/usuncwiczenie/",
-                             "/cwiczenie/", "/logowanie", "/rejestracja/"}) {
+                             "/szukaj/", "/logowanie", "/rejestracja/", "/haslo/"}) {
         EXPECT_TRUE(contains(r.body, ("\"" + std::string(href) + "\"").c_str())) << href;
     }
 }

@@ -20,6 +20,9 @@ struct ZmianaHasla {
     std::int64_t Zakonczone = 0;  // other sessions ended
 };
 
+// Every hashing slot taken and the queue for them full.
+constexpr const char* kZajety = "Serwer jest teraz zajęty. Nic nie zmieniono — spróbuj ponownie za chwilę.";
+
 std::string zapisanyHash(App& app, const std::string& id) {
     db::Baza b(app.db);
     db::Result r = b.query("SELECT haslo FROM uzytkownicy WHERE id_uzytkownik=?", {db::text(id)});
@@ -51,13 +54,16 @@ void zmianaHasla(App& app, http::Response& w, http::Request& r) {
             strona.Blad = "Nowe hasło nie może być puste.";
         } else if (nowe != powtorzone) {
             strona.Blad = "Nowe hasło i jego powtórzenie się różnią. Wpisz je jeszcze raz.";
-        } else if (!sprawdzHaslo(app, zapisanyHash(app, id), obecne)) {
+        } else if (const auto zgodne = sprawdzHaslo(app, zapisanyHash(app, id), obecne); !zgodne) {
+            strona.Blad = kZajety;
+        } else if (!*zgodne) {
             strona.Blad = "Obecne hasło się nie zgadza. Nic nie zmieniono.";
+        } else if (const auto hash = hashHasla(app, nowe); !hash) {
+            strona.Blad = kZajety;
         } else {
-            const std::string hash = hashHasla(app, nowe);
             {
                 db::Baza b(app.db);
-                b.query("UPDATE uzytkownicy SET haslo=? WHERE id_uzytkownik=?", {db::text(hash), db::text(id)});
+                b.query("UPDATE uzytkownicy SET haslo=? WHERE id_uzytkownik=?", {db::text(*hash), db::text(id)});
             }
             strona.Zmieniono = true;
             strona.Zakonczone =

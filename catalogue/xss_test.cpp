@@ -92,7 +92,8 @@ TEST_F(XssTest, PayloadsAreShownAsTextOnEveryPage) {
     EXPECT_TRUE(bezpieczna(r.body));
     EXPECT_EQ(wlasne(r.body), Lines{kNazwa});
     EXPECT_NE(r.body.find(">" + kNazwaEscaped + "</a>"), std::string::npos);
-    EXPECT_NE(r.body.find("data-potwierdz=\"Usunąć ćwiczenie „" + kNazwaEscaped + "”?\""), std::string::npos);
+    EXPECT_NE(r.body.find("data-potwierdz=\"Usunąć ćwiczenie „" + kNazwaEscaped + "”? Zniknie też z Twojego planu"),
+              std::string::npos);
 
     r = get("/planer/");
     EXPECT_TRUE(bezpieczna(r.body));

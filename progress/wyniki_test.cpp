@@ -69,14 +69,16 @@ TEST_F(Wyniki, OneGroupMatchesTheDocumentedLineByteForByte) {
     ASSERT_FALSE(r.abandoned) << r.error;
     EXPECT_EQ(r.lines, polacz({grupa("A", 1, 2)}, "[{[{80 85  2019-05-01} {82 85  2019-05-03}] A 1 0}]"));
 
-    // The page carries every value in the table, and the chart's data beside it.
+    // The page carries every value in the table, the current target once
+    // above it, and the chart's data beside it.
     EXPECT_TRUE(contains(r.body, "<span class=\"numer\">1.</span> A</h2>")) << r.body;
+    EXPECT_TRUE(contains(r.body, "<p class=\"cel\">Obecny cel: <strong>85 kg</strong></p>")) << r.body;
     EXPECT_TRUE(contains(r.body, "<tr data-data=\"2019-05-01\" data-wartosc=\"80\" data-cel=\"85\"><td>2019-05-01</td>"
-                                "<td class=\"liczba\">80</td><td class=\"liczba\">85</td></tr>"))
+                                "<td class=\"liczba\">80</td></tr>"))
         << r.body;
     EXPECT_TRUE(contains(r.body, "data-data=\"2019-05-03\" data-wartosc=\"82\" data-cel=\"85\""));
     EXPECT_TRUE(contains(r.body, "data-wykres=\"wyniki-1\""));
-    EXPECT_TRUE(contains(r.body, "<table id=\"wyniki-1\">"));
+    EXPECT_TRUE(contains(r.body, "<table id=\"wyniki-1\" data-daty>"));
     EXPECT_TRUE(contains(r.body, "<script src=\"/static/wykresy.js\" defer></script>"));
 }
 

@@ -7,7 +7,7 @@
 // build (default: build); the server runs in its www directory.
 // CHROMIUM_PATH overrides the chromium found on PATH.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, accessSync, constants } from 'node:fs';
+import { existsSync, accessSync, constants, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -111,6 +111,12 @@ export function sql(statement) {
     encoding: 'utf8',
   });
   return text.split('\n').filter((l) => l !== '').map((l) => l.split('\t'));
+}
+
+// The shared catalogue and its owner, loaded again in case an earlier test
+// emptied the tables (the seeds add only what is missing).
+export function zasiejKatalog() {
+  for (const f of ['seed_admin.sql', 'seed_cwiczenia.sql']) sql(readFileSync(path.join(repo, 'db', f), 'utf8'));
 }
 
 // A quoted SQL text literal.

@@ -136,6 +136,9 @@ export async function obejrzyj(page, nazwa) {
   await dostepnosc(page, nazwa);
   // The same page in the dark scheme that the system may ask for.
   await page.emulateMedia({ colorScheme: 'dark' });
+  const tlo = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  const [r, g, b] = tlo.match(/\d+/g).map(Number);
+  assert.ok(r + g + b < 150, `${nazwa}: the dark scheme shows a light background (${tlo})`);
   await page.screenshot({ path: path.join(screenshots, `${nazwa}-360-ciemny.png`), fullPage: true });
   await dostepnosc(page, `${nazwa} (dark)`);
   await page.emulateMedia({ colorScheme: 'light' });

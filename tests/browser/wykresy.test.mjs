@@ -118,3 +118,54 @@ test('without scripts the tables carry the data and no empty chart shows', { ski
   }
   await context.close();
 });
+
+// Date labels of a chart's time axis: Polish form, and no two overlapping,
+// on a phone and on a laptop.
+async function etykietyOsi(page) {
+  return page.$eval('.wykres canvas', (c) => {
+    const chart = window.Chart.getChart(c);
+    const s = chart.scales.x;
+    const ctx = chart.ctx;
+    ctx.save();
+    ctx.font = window.Chart.helpers.toFont(s.options.ticks.font).string;
+    const out = s.ticks.map((t, i) => {
+      const w = ctx.measureText(String(t.label)).width;
+      const x = s.getPixelForTick(i);
+      return { tekst: String(t.label), od: x - w / 2, do: x + w / 2 };
+    });
+    ctx.restore();
+    return out;
+  });
+}
+
+test('chart dates are Polish and never overlap, from 360 px up', { skip }, async () => {
+  const dlugi = await newUser(server, 'os');
+  sql(`INSERT INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES ('Wiosło', '', 'plecy', '', ${dlugi.id});
+       INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
+         VALUES (LAST_INSERT_ID(), ${dlugi.id}, 5, 70, 3)`);
+  const [[c]] = sql(`SELECT id_cwiczenie FROM cwiczenie WHERE nazwa='Wiosło' AND uzytkownik=${dlugi.id}`);
+  const wartosci = [];
+  for (let d = 0; d < 90; d += 3) {
+    const dzien = new Date(Date.UTC(2026, 8, 1) + d * 86400000).toISOString().slice(0, 10);
+    wartosci.push(`(${c}, ${dlugi.id}, 5, ${60 + d / 3}, 3, '${dzien}')`);
+  }
+  sql(`INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) VALUES ${wartosci.join(',')}`);
+  const context = await contextFor(browser, server, dlugi);
+  const page = await context.newPage();
+  for (const width of [360, 1280]) {
+    await page.setViewportSize({ width, height: 800 });
+    await page.goto(`${server.url}/wyniki/`);
+    await page.waitForFunction(() => document.querySelector('.wykres:not([hidden]) canvas'));
+    const et = await etykietyOsi(page);
+    assert.ok(et.length >= 2, `${width}: ${JSON.stringify(et)}`);
+    for (const e of et) assert.match(e.tekst, /^\d\d\.\d\d$/, `${width}`);
+    for (let i = 1; i < et.length; i++) {
+      assert.ok(et[i].od >= et[i - 1].do + 4, `${width} px: "${et[i - 1].tekst}" and "${et[i].tekst}" overlap`);
+    }
+    // The table: newest first, Polish dates.
+    const daty = await page.locator('tbody tr td:first-child').allInnerTexts();
+    assert.equal(daty[0], '27.11.2026');
+    assert.equal(daty.at(-1), '01.09.2026');
+  }
+  await context.close();
+});

@@ -1,0 +1,98 @@
+// Changing the password: the current one and the new one twice; a refusal
+// stores nothing; a change ends the account's other sessions only.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "accounts/haslo.h"
+#include "accounts/konta_fixture.h"
+
+namespace sztanga::test {
+namespace {
+
+class ZmianaHasla : public Konta {
+protected:
+    void SetUp() override {
+        Konta::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_FALSE(zarejestruj("ala", "stare hasło").abandoned);
+        ASSERT_FALSE(zarejestruj("ola", "hasło oli").abandoned);
+        ala = sqlValue("SELECT id_uzytkownik FROM uzytkownicy WHERE login='ala'");
+        ola = sqlValue("SELECT id_uzytkownik FROM uzytkownicy WHERE login='ola'");
+    }
+    std::string sesjaZ(const std::string& login, const std::string& haslo) {
+        Reply r = zaloguj(login, haslo);
+        EXPECT_EQ(r.setCookies.size(), 1u);
+        return r.setCookies.empty() ? "" : token(r.setCookies[0]).value_or("");
+    }
+    std::string hashAli() { return sqlValue("SELECT haslo FROM uzytkownicy WHERE login='ala'"); }
+    std::string ala, ola;
+};
+
+TEST_F(ZmianaHasla, RefusalsSayWhyAndStoreNothing) {
+    const std::string tok = sesjaZ("ala", "stare hasło");
+    const std::string inna = sesjaZ("ala", "stare hasło");
+    const std::string przed = hashAli();
+    struct Case {
+        const char* method;
+        http::Pairs form;
+        const char* message;  // nullptr: the form alone
+    };
+    const Case cases[] = {
+        {"POST", {{"Obecne", "złe"}, {"Nowe", "nowe"}, {"Powtorzone", "nowe"}}, "Obecne hasło się nie zgadza"},
+        {"POST", {{"Obecne", ""}, {"Nowe", "nowe"}, {"Powtorzone", "nowe"}}, "Obecne hasło się nie zgadza"},
+        {"POST", {{"Obecne", "stare hasło"}, {"Nowe", "nowe"}, {"Powtorzone", "nowe "}}, "się różnią"},
+        {"POST", {{"Obecne", "stare hasło"}, {"Nowe", ""}, {"Powtorzone", ""}}, "nie może być puste"},
+        {"POST", {{"Obecne", "stare hasło"}}, "nie może być puste"},
+        {"GET", {{"Obecne", "stare hasło"}, {"Nowe", "nowe"}, {"Powtorzone", "nowe"}}, nullptr},
+        {"post", {{"Obecne", "stare hasło"}, {"Nowe", "nowe"}, {"Powtorzone", "nowe"}}, nullptr},
+        {"PUT", {{"Obecne", "stare hasło"}, {"Nowe", "nowe"}, {"Powtorzone", "nowe"}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + (c.message ? c.message : "(form)"));
+        Reply r = t->call(c.method, "/haslo/", c.form, "logowanie=" + tok);
+        ASSERT_FALSE(r.abandoned) << r.error;
+        EXPECT_TRUE(contains(r.body, "action=\"/haslo/\""));
+        if (c.message) EXPECT_TRUE(contains(r.body, c.message)) << r.body;
+        EXPECT_FALSE(contains(r.body, "Hasło zmienione"));
+        EXPECT_FALSE(contains(r.body, "stare hasło"));  // no password ever reaches the page
+        EXPECT_EQ(hashAli(), przed);
+        EXPECT_EQ(sesja(inna), ala);
+        EXPECT_TRUE(r.lines.empty());
+    }
+    EXPECT_TRUE(contains(t->call("POST", "/haslo/", {{"Obecne", "stare hasło"}}).body, kBrakDostepu));
+}
+
+TEST_F(ZmianaHasla, NewArgon2idHashAndEveryOtherSessionOfTheAccountEnds) {
+    const std::string tu = sesjaZ("ala", "stare hasło");
+    const std::string telefon = sesjaZ("ala", "stare hasło");
+    const std::string tablet = sesjaZ("ala", "stare hasło");
+    const std::string olaTok = sesjaZ("ola", "hasło oli");
+
+    Reply r = t->call("POST", "/haslo/", {{"Obecne", "stare hasło"}, {"Nowe", "nowe hasło"}, {"Powtorzone", "nowe hasło"}},
+                     "logowanie=" + tu);
+    ASSERT_FALSE(r.abandoned) << r.error;
+    EXPECT_TRUE(contains(r.body, "Hasło zmienione")) << r.body;
+    EXPECT_TRUE(contains(r.body, "zostały zakończone (2)")) << r.body;
+    EXPECT_TRUE(r.setCookies.empty());  // this browser keeps its session
+    EXPECT_TRUE(r.lines.empty());
+
+    const std::string hash = hashAli();
+    EXPECT_TRUE(hash.starts_with("$argon2id$")) << hash;
+    EXPECT_TRUE(sprawdzHaslo(hash, "nowe hasło"));
+    EXPECT_FALSE(sprawdzHaslo(hash, "stare hasło"));
+
+    EXPECT_EQ(sesja(tu), ala);
+    EXPECT_EQ(sesja(telefon), "");
+    EXPECT_EQ(sesja(tablet), "");
+    EXPECT_EQ(sesja(olaTok), ola);
+    EXPECT_TRUE(contains(t->call("GET", "/planer/", {}, "logowanie=" + telefon).body, kBrakDostepu));
+
+    // The old password no longer logs in; the new one does.
+    EXPECT_TRUE(zaloguj("ala", "stare hasło").setCookies.empty());
+    EXPECT_EQ(zaloguj("ala", "nowe hasło").setCookies.size(), 1u);
+    EXPECT_TRUE(sprawdzHaslo(sqlValue("SELECT haslo FROM uzytkownicy WHERE login='ola'"), "hasło oli"));
+}
+
+}  // namespace
+}  // namespace sztanga::test

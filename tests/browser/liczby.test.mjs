@@ -1,0 +1,122 @@
+// Weights with a decimal comma in a browser of either language: "62,5" is
+// sent as 62.5 and stored as the hint says (whole kilograms, 63); − / + on
+// the log step by the progression's increments.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { whyNot, startServer, launchBrowser, newUser, sql, q, zasiejKatalog } from './lib.mjs';
+import { otworz, sprawdzCzysto, kliknij } from './strona.mjs';
+
+const skip = whyNot() || false;
+let server;
+let browser;
+
+before(async () => {
+  if (skip) return;
+  zasiejKatalog();
+  server = await startServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.stop();
+});
+
+// A user with "Przysiad ze sztangą" in the plan (5 × 100 kg × 5) and a
+// progression of +5 kg, repetitions not rising; a browser context in `locale`.
+async function przygotuj(locale, prefix) {
+  const user = await newUser(server, prefix);
+  sql(`INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
+       SELECT id_cwiczenie, ${user.id}, 5, 100, 5 FROM cwiczenie WHERE nazwa=${q('Przysiad ze sztangą')} AND uzytkownik=1`);
+  sql(`UPDATE zmiany SET ciezar_dodaj=5, powtorzenie_dodaj=0, co_ile_ciezar=0, co_ile_powtorzenie=0 WHERE id_uzytkownik=${user.id}`);
+  const context = await browser.newContext({ locale });
+  const [name, value] = user.cookie.split('=');
+  await context.addCookies([{ name, value, url: server.url }]);
+  return { user, context, page: await otworz(context, server) };
+}
+
+// Submits with `locator` and returns the posted body's fields.
+async function wyslij(page, locator) {
+  const [zadanie] = await Promise.all([
+    page.waitForRequest((r) => r.method() === 'POST'),
+    kliknij(page, locator),
+  ]);
+  return Object.fromEntries(new URLSearchParams(zadanie.postData() || ''));
+}
+
+for (const locale of ['en-US', 'pl-PL']) {
+  test(`a decimal comma in a ${locale} browser goes out as a dot everywhere a weight is asked`, { skip }, async () => {
+    const { user, context, page } = await przygotuj(locale, `przecinek-${locale}`);
+    assert.equal(await page.evaluate(() => navigator.language), locale);
+
+    // The log.
+    await page.goto(`${server.url}/wypisz/`);
+    const ciezar = page.getByLabel('Ciężar (kg)', { exact: true });
+    await ciezar.fill('62,5');
+    let pola = await wyslij(page, page.getByRole('button', { name: 'Zapisz dzisiejszy trening: Przysiad ze sztangą' }));
+    assert.equal(pola.Ciezar, '62.5');
+    assert.deepEqual(sql(`SELECT ciezar FROM trening_rzeczywisty WHERE id_uzytkownik=${user.id}`), [['63']]);
+    assert.match(await page.locator('#o-ciezarze').innerText(), /pełnych kilogramach \(62,5 → 63\)/);
+
+    // A text that is not a number is stopped by the field, with a reason.
+    await page.getByLabel('Ciężar (kg)', { exact: true }).fill('62,,5');
+    assert.match(await page.getByLabel('Ciężar (kg)', { exact: true }).evaluate((i) => i.validationMessage), /Wpisz liczbę od 0 do 2000/);
+    await page.getByLabel('Ciężar (kg)', { exact: true }).fill('2000,5');
+    assert.equal(await page.getByLabel('Ciężar (kg)', { exact: true }).evaluate((i) => i.checkValidity()), false);
+
+    // The planner.
+    await page.goto(`${server.url}/planer/`);
+    await page.getByLabel('Ćwiczenie', { exact: true }).selectOption('Martwy ciąg');
+    await page.getByLabel('Powtórzenia').fill('5');
+    await page.getByLabel('Ciężar (kg)').fill('62,5');
+    await page.getByLabel('Serie').fill('3');
+    pola = await wyslij(page, page.getByRole('button', { name: 'Dodaj do planu' }));
+    assert.equal(pola.Ciezar, '62.5');
+    assert.deepEqual(sql(`SELECT T.ciezar FROM trening_cel T JOIN cwiczenie C ON C.id_cwiczenie=T.id_cwiczenie
+                          WHERE T.id_uzytkownik=${user.id} AND C.nazwa='Martwy ciąg'`), [['63']]);
+
+    // The measurements.
+    await page.goto(`${server.url}/wymiary/`);
+    await page.getByLabel('Talia (cm)').fill('84,6');
+    await page.getByLabel('Biodra (cm)').fill('99');
+    await page.getByLabel('Waga (kg)').fill('81,4');
+    pola = await wyslij(page, page.getByRole('button', { name: 'Zapisz pomiar' }));
+    assert.deepEqual([pola.talia, pola.biodra, pola.waga], ['84.6', '99', '81.4']);
+    assert.deepEqual(sql(`SELECT nazwa, wymiar FROM wymiary WHERE id_uzytkownik=${user.id} ORDER BY nazwa`),
+      [['biodra', '99'], ['talia', '85'], ['waga', '81']]);
+    sprawdzCzysto(page);
+    await context.close();
+  });
+}
+
+test('− / + on the log step by the progression: 5 kg and 1 repetition', { skip }, async () => {
+  const { user, context, page } = await przygotuj('pl-PL', 'kroki');
+  await page.goto(`${server.url}/wypisz/`);
+  const wiecej = page.getByRole('button', { name: 'Więcej ciężaru (+5 kg)' });
+  await wiecej.click();
+  await wiecej.click();
+  assert.equal(await page.getByLabel('Ciężar (kg)', { exact: true }).inputValue(), '110');
+  await page.getByRole('button', { name: 'Mniej ciężaru (−5 kg)' }).click();
+  await page.getByRole('button', { name: 'Mniej powtórzeń (−1)' }).click();
+  await page.getByRole('button', { name: 'Mniej powtórzeń (−1)' }).click();
+  await page.getByRole('button', { name: 'Więcej powtórzeń (+1)' }).click();
+  assert.equal(await page.getByLabel('Powtórzenia', { exact: true }).inputValue(), '4');
+  // A comma value keeps its comma; nothing goes below 0.
+  await page.getByLabel('Ciężar (kg)', { exact: true }).fill('2,5');
+  await wiecej.click();
+  assert.equal(await page.getByLabel('Ciężar (kg)', { exact: true }).inputValue(), '7,5');
+  for (let i = 0; i < 3; i++) await page.getByRole('button', { name: 'Mniej ciężaru (−5 kg)' }).click();
+  assert.equal(await page.getByLabel('Ciężar (kg)', { exact: true }).inputValue(), '0');
+  await page.getByLabel('Ciężar (kg)', { exact: true }).fill('105');
+  const pola = await wyslij(page, page.getByRole('button', { name: 'Zapisz dzisiejszy trening: Przysiad ze sztangą' }));
+  assert.deepEqual([pola.Powtorzenia, pola.Ciezar], ['4', '105']);
+  assert.deepEqual(sql(`SELECT powtorzenia, ciezar FROM trening_rzeczywisty WHERE id_uzytkownik=${user.id}`), [['4', '105']]);
+
+  // Without a weight increment the step is 2.5 kg.
+  sql(`UPDATE zmiany SET ciezar_dodaj=0 WHERE id_uzytkownik=${user.id}`);
+  await page.goto(`${server.url}/wypisz/`);
+  await page.getByRole('button', { name: 'Więcej ciężaru (+2,5 kg)' }).first().waitFor();
+  sprawdzCzysto(page);
+  await context.close();
+});
