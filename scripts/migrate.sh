@@ -137,7 +137,7 @@ for v in "${pending[@]}"; do
     f=${file_of[$v]}
     [ "$v" -gt "$current" ] || say "$(basename "$f") is older than version $current but was never applied: applying it now"
     start=$(date +%s%3N)
-    if ! { printf 'START TRANSACTION;\n'; cat "$f"; printf '\nINSERT INTO schema_version (version, name) VALUES (%d, '\''%s'\'');\nCOMMIT;\n' \
+    if ! { printf 'START TRANSACTION;\n'; cat "$f"; printf '\nDELIMITER ;\nINSERT INTO schema_version (version, name) VALUES (%d, '\''%s'\'');\nCOMMIT;\n' \
              "$v" "$(basename "$f")"; } | sql "$database" | sed "s/^/migrate: $(basename "$f"): /" >&2; then
         say "$(basename "$f") failed: not recorded; what it changed before the failure in rows is rolled back, its DDL stays." \
             "Fix the cause and run scripts/migrate.sh again."
