@@ -101,6 +101,35 @@ TEST(Sesje, ANewSessionPastTheCapEndsTheAccountsOldest) {
     EXPECT_EQ(one.size(), 1u);
 }
 
+// After a password change: the account's other sessions end, the kept one
+// and other accounts' stay, and the cap and the queue go on as before.
+TEST(Sesje, EndingAnAccountsOtherSessions) {
+    Sesje s(3);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(s.insert(tok(i), "2", t0 + seconds(100 + i), t0));
+    ASSERT_TRUE(s.insert(tok(10), "3", t0 + seconds(100), t0));
+    EXPECT_EQ(s.removeUserExcept("2", tok(1)), 2u);
+    EXPECT_EQ(s.lookup(tok(0), t0), std::nullopt);
+    EXPECT_EQ(s.lookup(tok(1), t0), "2");
+    EXPECT_EQ(s.lookup(tok(2), t0), std::nullopt);
+    EXPECT_EQ(s.lookup(tok(10), t0), "3");
+    EXPECT_EQ(s.size(), 2u);
+    EXPECT_EQ(s.removeUserExcept("2", tok(1)), 0u);
+    EXPECT_EQ(s.removeUserExcept("nikt", ""), 0u);
+
+    // The account fills its cap again from one session; the oldest, the
+    // kept one, goes first.
+    for (int i = 3; i < 6; ++i) ASSERT_TRUE(s.insert(tok(i), "2", t0 + seconds(100 + i), t0));
+    EXPECT_EQ(s.lookup(tok(1), t0), std::nullopt);
+    for (int i : {3, 4, 5}) EXPECT_EQ(s.lookup(tok(i), t0), "2") << i;
+    // A token that is not the account's keeps nothing of it.
+    EXPECT_EQ(s.removeUserExcept("2", tok(10)), 3u);
+    EXPECT_EQ(s.lookup(tok(10), t0), "3");
+    EXPECT_EQ(s.size(), 1u);
+    // Expiry still sweeps from the queue's front.
+    ASSERT_TRUE(s.insert(tok(20), "2", t0 + seconds(500), t0 + seconds(200)));
+    EXPECT_EQ(s.size(), 1u);
+}
+
 // A session that expires while its request runs keeps its user for the rest
 // of that request; the next request is refused, and the entry goes.
 TEST(Sesje, ASessionExpiringDuringItsRequestKeepsItsUser) {

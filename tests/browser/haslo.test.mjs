@@ -32,6 +32,8 @@ test('a password change ends the other browser\'s session', { skip }, async () =
   assert.equal(await druga.locator('main h1').innerText(), 'Wyniki treningów');
 
   await page.goto(`${server.url}/konto/`);
+  assert.match(await page.locator('main').innerText(), new RegExp(`Zalogowano jako ${user.login}\\.`));
+  await obejrzyj(page, '62-konto');
   await kliknij(page, page.locator('main').getByRole('link', { name: 'Zmień hasło' }));
   assert.equal(await page.locator('main h1').innerText(), 'Zmiana hasła');
   await obejrzyj(page, '60-zmiana-hasla');

@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { whyNot, startServer, launchBrowser, newUser, sql, q, zasiejKatalog } from './lib.mjs';
-import { otworz, sprawdzCzysto, kliknij } from './strona.mjs';
+import { otworz, sprawdzCzysto, kliknij, obejrzyj } from './strona.mjs';
 
 const skip = whyNot() || false;
 let server;
@@ -85,6 +85,10 @@ for (const locale of ['en-US', 'pl-PL']) {
     assert.deepEqual([pola.talia, pola.biodra, pola.waga], ['84.6', '99', '81.4']);
     assert.deepEqual(sql(`SELECT nazwa, wymiar FROM wymiary WHERE id_uzytkownik=${user.id} ORDER BY nazwa`),
       [['biodra', '99'], ['talia', '85'], ['waga', '81']]);
+    // The waist and hips page of its own, as without scripts.
+    await page.goto(`${server.url}/obwody/`);
+    assert.equal(await page.locator('#talia tbody td').first().innerText(), await page.locator('#biodra tbody td').first().innerText());
+    await obejrzyj(page, `63-obwody-${locale}`);
     sprawdzCzysto(page);
     await context.close();
   });
