@@ -98,7 +98,7 @@
     var siatka = kolor('--ramka', '#d0d5dd');
 
     kontener.hidden = false;
-    new window.Chart(plotno, {
+    wykresy.push(new window.Chart(plotno, {
       type: 'line',
       data: { datasets: zbiory },
       options: {
@@ -134,7 +134,29 @@
           }
         }
       }
+    }));
+  }
+
+  // The system switching between light and dark: the charts take the
+  // page's new colours.
+  var wykresy = [];
+  function przebarw() {
+    var tekst = kolor('--tekst', '#1b1f24');
+    var siatka = kolor('--ramka', '#d0d5dd');
+    var barwy = [kolor('--wykres-seria', '#1d5fa8'), kolor('--wykres-cel', '#b3261e')];
+    wykresy.forEach(function (w) {
+      var o = w.options;
+      o.color = tekst;
+      o.scales.x.grid.color = o.scales.y.grid.color = siatka;
+      o.scales.x.ticks.color = o.scales.y.ticks.color = tekst;
+      o.plugins.legend.labels.color = tekst;
+      w.data.datasets.forEach(function (d, i) { d.borderColor = d.backgroundColor = barwy[i] || barwy[0]; });
+      w.update('none');
     });
+  }
+  if (window.matchMedia) {
+    var ciemny = window.matchMedia('(prefers-color-scheme: dark)');
+    if (ciemny.addEventListener) ciemny.addEventListener('change', przebarw);
   }
 
   function start() {

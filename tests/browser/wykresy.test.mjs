@@ -71,6 +71,19 @@ test('the results chart shows each workout by date against the target', { skip }
   assert.deepEqual(target.y, [100, 100, 100, 100]);
   assert.equal(await page.locator('.wykres').first().isVisible(), true);
   assert.equal(await page.locator('section', { hasText: 'Wyciskanie' }).locator('canvas').count(), 0);
+  // The system turning dark: the chart's text and series take the page's colours.
+  const barwy = () => page.$eval('.wykres canvas', (c) => {
+    const o = window.Chart.getChart(c).options;
+    const css = getComputedStyle(document.documentElement);
+    return { os: o.scales.x.ticks.color, tekst: css.getPropertyValue('--tekst').trim(),
+      seria: window.Chart.getChart(c).data.datasets[0].borderColor, wykres: css.getPropertyValue('--wykres-seria').trim() };
+  });
+  await page.emulateMedia({ colorScheme: 'dark' });
+  await page.waitForFunction(() => getComputedStyle(document.body).backgroundColor !== 'rgb(244, 246, 249)');
+  const ciemne = await barwy();
+  assert.equal(ciemne.os, ciemne.tekst);
+  assert.equal(ciemne.seria, ciemne.wykres);
+  assert.equal(ciemne.tekst, '#e7eaee');
   assert.deepEqual(bledy, []);
   await context.close();
 });
