@@ -22,6 +22,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/cluster_lib.sh
 . "$here/bench/cluster_lib.sh"
 [ "$(id -u)" -eq 0 ] || { echo "cluster: run as root (network namespaces)" >&2; exit 2; }
+# One run at a time on a machine: the namespaces and the data directory are
+# the same for every run.
+exec 9>/run/sztanga-cluster.lock
+flock -n 9 || { echo "cluster: another run is in progress" >&2; exit 2; }
 
 SECS=${CL_SECS:-10}
 FAULT_SECS=${CL_FAULT_SECS:-24}
@@ -124,18 +128,21 @@ writer_start() {  # PREFIX TAG
 fault_writer() {  # RUN
     writer_start "$1"
     sleep 6
-    local t; t=$(now)
-    cl_db_kill 1
+    local t w; t=$(now); w=$(cl_writer)
+    cl_db_kill "$w"
     wait "$WRITER" || true
-    local gap m2 m3 total
+    local gap total n missing=""
     gap=$(longest_gap "$CL_DIR/acked.$1" "$t")
     total=$(wc -l <"$CL_DIR/acked.$1")
-    m2=$(check_acked 2 "$CL_DIR/acked.$1"); m3=$(check_acked 3 "$CL_DIR/acked.$1")
-    printf 'writer node killed, run %s: %s acknowledged, longest pause after the kill %s s, missing on db2 %s, on db3 %s\n' \
-        "$1" "$total" "$gap" "$m2" "$m3"
+    for n in "${CL_DB_NODES[@]}"; do
+        [ "$n" = "$w" ] || missing+="${missing:+, }db$n $(check_acked "$n" "$CL_DIR/acked.$1")"
+    done
+    printf 'writer node db%s killed, run %s: %s acknowledged, longest pause after the kill %s s, now writing: db%s, missing: %s\n' \
+        "$w" "$1" "$total" "$gap" "$(cl_writer)" "$missing"
     awk -v g="$gap" 'BEGIN { exit !(g > 10) }' && fail "the service was away for $gap s after the writer died"
     # The node comes back and catches up from the others.
-    cl_db_start 1 >/dev/null 2>&1 || fail "db1 did not rejoin"
+    cl_db_start "$w" >/dev/null 2>&1 || fail "db$w did not rejoin"
+    cl_lb_wait_up "galera/db$w" || fail "HAProxy does not take db$w back"
 }
 
 fault_instance() {  # RUN
@@ -155,13 +162,15 @@ fault_instance() {  # RUN
     after=$(awk -v t="$t" '$4 > t + 3 {print $1}' "$CL_DIR/acked.$1" | sort -u | wc -l)
     [ "$after" = "$USERS" ] || fail "only $after of $USERS users wrote again after the instance died"
     cl_app_start 2
+    cl_lb_wait_up sztanga/app2
 }
 
 fault_partition() {  # RUN
     writer_start "$1"
     sleep 4
-    # db3 loses the others: every packet on its link is dropped.
-    cl_ns db3 nft -f - <<'NFT'
+    # The writing node loses the others: every packet on its link is dropped.
+    local c; c=$(cl_writer)
+    cl_ns "db$c" nft -f - <<'NFT'
 table inet cut {
   chain in { type filter hook input priority 0; policy accept; iifname "eth0" drop; }
   chain out { type filter hook output priority 0; policy accept; oifname "eth0" drop; }
@@ -169,30 +178,31 @@ table inet cut {
 NFT
     local status="" i
     for i in $(seq 1 100); do
-        status=$(cl_wsrep 3 WSREP_CLUSTER_STATUS)
+        status=$(cl_wsrep "$c" WSREP_CLUSTER_STATUS)
         [ "$status" = non-Primary ] && break
         sleep 0.1
     done
     local refused=no
-    if ! cl_sql 3 baza -e "INSERT INTO wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (1, 1, 'waga', '2026-01-01')" \
+    if ! cl_sql "$c" baza -e "INSERT INTO wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (1, 1, 'waga', '2026-01-01')" \
         >/dev/null 2>&1; then refused=yes; fi
     [ "$status" = non-Primary ] || fail "the cut-off node stayed $status"
     [ "$refused" = yes ] || fail "the cut-off node accepted a write"
     sleep 6
-    cl_ns db3 nft delete table inet cut
+    cl_ns "db$c" nft delete table inet cut
     wait "$WRITER" || true
     for i in $(seq 1 300); do
-        [ "$(cl_wsrep 3 WSREP_LOCAL_STATE_COMMENT)" = Synced ] && [ "$(cl_wsrep 3 WSREP_CLUSTER_SIZE)" = 3 ] && break
+        [ "$(cl_wsrep "$c" WSREP_LOCAL_STATE_COMMENT)" = Synced ] && [ "$(cl_wsrep "$c" WSREP_CLUSTER_SIZE)" = 3 ] && break
         sleep 0.1
     done
     local total m same=yes n
     total=$(wc -l <"$CL_DIR/acked.$1")
     for n in 1 2 3; do cl_checksums "$n" >"$CL_DIR/sum.$n"; done
     cmp -s "$CL_DIR/sum.1" "$CL_DIR/sum.2" && cmp -s "$CL_DIR/sum.1" "$CL_DIR/sum.3" || same=no
-    m=$(check_acked 3 "$CL_DIR/acked.$1")
-    printf 'node cut off, run %s: it went %s, a direct write refused: %s; %s acknowledged meanwhile; after healing: %s, size %s, missing on it %s, checksums identical: %s\n' \
-        "$1" "$status" "$refused" "$total" "$(cl_wsrep 3 WSREP_LOCAL_STATE_COMMENT)" "$(cl_wsrep 3 WSREP_CLUSTER_SIZE)" "$m" "$same"
+    m=$(check_acked "$c" "$CL_DIR/acked.$1")
+    printf 'writing node db%s cut off, run %s: it went %s, a direct write refused: %s; %s acknowledged meanwhile; after healing: %s, size %s, missing on it %s, checksums identical: %s\n' \
+        "$c" "$1" "$status" "$refused" "$total" "$(cl_wsrep "$c" WSREP_LOCAL_STATE_COMMENT)" "$(cl_wsrep "$c" WSREP_CLUSTER_SIZE)" "$m" "$same"
     [ "$same" = yes ] || fail "tables differ between the nodes after healing"
+    cl_lb_wait_up "galera/db$c" || fail "HAProxy does not take db$c back"
 }
 
 faults() {

@@ -149,6 +149,25 @@ cl_app_start() {  # INSTANCE
     cl_log "app$n did not start"; cat "$d/err.log" >&2; return 1
 }
 
+# Waits until HAProxy counts SERVER (sztanga/app1, galera/db2...) as up.
+cl_lb_wait_up() {
+    local i
+    for i in $(seq 1 100); do
+        echo "show stat" | socat - "UNIX-CONNECT:$CL_DIR/lb/admin.sock" 2>/dev/null |
+            awk -F, -v b="${1%/*}" -v s="${1#*/}" '$1 == b && $2 == s && $18 == "UP" {ok=1} END {exit !ok}' && return 0
+        sleep 0.1
+    done
+    cl_log "HAProxy does not count $1 as up"; return 1
+}
+
+# The Galera node that writes now: the one HAProxy's stick table names.
+cl_writer() {
+    local n
+    n=$(echo "show table galera" | socat - "UNIX-CONNECT:$CL_DIR/lb/admin.sock" 2>/dev/null |
+        sed -n 's/.*server_key=db\([0-9]*\).*/\1/p' | head -1)
+    echo "${n:-1}"
+}
+
 cl_app_kill() { ip netns pids "sz-app$1" 2>/dev/null | xargs -r kill -9 2>/dev/null || true; }
 
 cl_lb_start() {
@@ -157,8 +176,8 @@ cl_lb_start() {
         apps+="    server app$n $(cl_app_addr "$n"):8099 check cookie app$n"$'\n'
     done
     for n in "${CL_DB_NODES[@]}"; do
-        # The first node writes; the others stand by in order.
-        dbs+="    server db$n $(cl_db_addr "$n"):3306 check$([ "$n" = 1 ] || echo " backup")"$'\n'
+        # The first node that is up writes; the others stand by in order.
+        dbs+="    server db$n $(cl_db_addr "$n"):3306 check"$'\n'
     done
     mkdir -p "$CL_DIR/lb"
     awk -v lb="$CL_LB" -v apps="$apps" -v dbs="$dbs" -v sock="$CL_DIR/lb/admin.sock" \
