@@ -1,10 +1,12 @@
 // "/haslo/": the password changes on a POST that carries the current one and
 // the new one twice; every other session of the account then ends, this
-// browser's stays.  No database connection is held while a hash is computed.
+// browser's stays.  No database connection is held while a hash is computed;
+// guessing the current password is limited as at the login (accounts/proby.h).
 #include <cstdint>
 #include <string>
 
 #include "accounts/haslo.h"
+#include "accounts/proby.h"
 #include "db/baza.h"
 #include "server/handlers.h"
 #include "server/render.h"
@@ -54,9 +56,8 @@ void zmianaHasla(App& app, http::Response& w, http::Request& r) {
             strona.Blad = "Nowe hasło nie może być puste.";
         } else if (nowe != powtorzone) {
             strona.Blad = "Nowe hasło i jego powtórzenie się różnią. Wpisz je jeszcze raz.";
-        } else if (const auto zgodne = sprawdzHaslo(app, zapisanyHash(app, id), obecne); !zgodne) {
-            strona.Blad = kZajety;
-        } else if (!*zgodne) {
+        } else if (ProbaLogowania proba(app, r); !proba.sprawdz(id, zapisanyHash(app, id), obecne)) {
+            // Guessing here is limited as at the login, and answered alike.
             strona.Blad = "Obecne hasło się nie zgadza. Nic nie zmieniono.";
         } else if (const auto hash = hashHasla(app, nowe); !hash) {
             strona.Blad = kZajety;

@@ -94,5 +94,23 @@ TEST_F(ZmianaHasla, NewArgon2idHashAndEveryOtherSessionOfTheAccountEnds) {
     EXPECT_TRUE(sprawdzHaslo(sqlValue("SELECT haslo FROM uzytkownicy WHERE login='ola'"), "hasło oli"));
 }
 
+// Guessing the current password with a session taken elsewhere spends the
+// account's login attempts: past them even the right one is refused, and
+// nothing changes.  (The address that logged in is spared, as at the login.)
+TEST_F(ZmianaHasla, GuessingTheCurrentPasswordIsLimitedAsAtTheLogin) {
+    using namespace std::chrono_literals;
+    t->app.failedLoginsPerAccount.setRate(3, 15min);
+    t->clientAddress = "10.0.0.1";
+    const std::string tok = sesjaZ("ala", "stare hasło");
+    t->clientAddress = "203.0.113.9";
+    const std::string przed = hashAli();
+    auto zmien = [&](const char* obecne) {
+        return t->call("POST", "/haslo/", {{"Obecne", obecne}, {"Nowe", "nowe"}, {"Powtorzone", "nowe"}}, "logowanie=" + tok);
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(contains(zmien("zgaduję").body, "Obecne hasło się nie zgadza"));
+    EXPECT_TRUE(contains(zmien("stare hasło").body, "Obecne hasło się nie zgadza"));
+    EXPECT_EQ(hashAli(), przed);
+}
+
 }  // namespace
 }  // namespace sztanga::test

@@ -316,14 +316,15 @@ const HostileValue kHostileValues[] = {
 // statements that store it.  (A number the database refuses abandons the
 // request by design; those rules are tested with their handlers.)
 const char* const kTextFields[] = {"Login", "Haslo", "Nazwa", "Rodzaj", "Opis", "Zdjecie", "NazwaUsun",
-                                   "rodzaj_treningu"};
+                                   "rodzaj_treningu", "Fraza"};
 const char* const kOtherFields[] = {"talia=5", "biodra=5", "waga=5", "co_ile_ciezar=5", "ciezar_dodaj=5",
                                     "powtorzenie_dodaj=5", "co_ile_powtorzenie=5", "Powtorzenia=5", "Ciezar=5",
                                     "Serie=5", "Akcja=zatwierdz"};
 
 const char* const kRoutes[] = {"/wypisz/",        "/logowanie",     "/planer/",      "/cwiczenie/",
                                "/wyniki/",        "/dodajcwiczenie/", "/usuncwiczenie/", "/rejestracja/",
-                               "/wymiary/",       "/start/",        "/static/sztanga.css"};
+                               "/wymiary/",       "/start/",        "/static/sztanga.css", "/konto/",
+                               "/haslo/",         "/obwody/",       "/szukaj/"};
 
 std::string formBody(const std::string& v) {
     std::string body;
@@ -394,7 +395,8 @@ TEST_F(HostileForms, BrokenEscapesAndUtf8OnEveryRoute) {
     for (const char* route : kRoutes) {
         // A visit to the login page ends the session: go there without it.
         const bool login = std::string_view(route) == "/logowanie";
-        const bool readsForm = !std::set<std::string_view>{"/start/", "/wyniki/", "/static/sztanga.css"}.count(route);
+        const bool readsForm =
+            !std::set<std::string_view>{"/start/", "/wyniki/", "/static/sztanga.css", "/konto/", "/obwody/"}.count(route);
         for (const auto& v : kHostileValues) {
             const int want = v.utf8 || !readsForm ? 200 : 400;
             for (const std::string& c : {std::string(), login ? std::string() : cookie}) {
