@@ -98,7 +98,8 @@
     var siatka = kolor('--ramka', '#d0d5dd');
 
     kontener.hidden = false;
-    wykresy.push(new window.Chart(plotno, {
+    narysowane.push(kontener);
+    new window.Chart(plotno, {
       type: 'line',
       data: { datasets: zbiory },
       options: {
@@ -134,25 +135,20 @@
           }
         }
       }
-    }));
+    });
   }
 
-  // The system switching between light and dark: the charts take the
-  // page's new colours.
-  var wykresy = [];
+  // The system switching between light and dark: the charts are drawn
+  // again in the page's new colours.
+  var narysowane = [];
   function przebarw() {
-    var tekst = kolor('--tekst', '#1b1f24');
-    var siatka = kolor('--ramka', '#d0d5dd');
-    var barwy = [kolor('--wykres-seria', '#1d5fa8'), kolor('--wykres-cel', '#b3261e')];
-    wykresy.forEach(function (w) {
-      var o = w.options;
-      o.color = tekst;
-      o.scales.x.grid.color = o.scales.y.grid.color = siatka;
-      o.scales.x.ticks.color = o.scales.y.ticks.color = tekst;
-      o.plugins.legend.labels.color = tekst;
-      w.data.datasets.forEach(function (d, i) { d.borderColor = d.backgroundColor = barwy[i] || barwy[0]; });
-      w.update('none');
+    narysowane.slice().forEach(function (kontener) {
+      var stary = window.Chart.getChart(kontener.querySelector('canvas'));
+      if (stary) stary.destroy();
     });
+    var kontenery = narysowane;
+    narysowane = [];
+    kontenery.forEach(rysuj);
   }
   if (window.matchMedia) {
     var ciemny = window.matchMedia('(prefers-color-scheme: dark)');
