@@ -8,8 +8,22 @@
   if (window.sztangaStan) return;
   window.sztangaStan = true;
 
+  // For a visitor the start page's tiles describe the parts without leading
+  // to pages that would only say "Brak dostępu".
+  function bezOdnosnikow() {
+    var linki = document.querySelectorAll('.kafelki a');
+    for (var i = 0; i < linki.length; i++) {
+      var a = linki[i];
+      var zamiast = document.createElement(a.parentNode.tagName === 'LI' ? 'strong' : 'span');
+      zamiast.className = 'kafelek-nazwa';
+      zamiast.textContent = a.textContent;
+      a.parentNode.replaceChild(zamiast, a);
+    }
+  }
+
   function oznacz(stan, login) {
     document.documentElement.setAttribute('data-stan', stan);
+    if (stan === 'gosc') bezOdnosnikow();
     var miejsca = document.querySelectorAll('[data-login]');
     for (var i = 0; i < miejsca.length; i++) {
       if (!miejsca[i].closest('#konto')) miejsca[i].textContent = login || '';

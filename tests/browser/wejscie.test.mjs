@@ -44,6 +44,10 @@ test('a visitor: the start page shows the way in, no member menu', { skip }, asy
   assert.ok(await page.locator('main').getByRole('link', { name: 'Załóż konto' }).isVisible());
   assert.ok(await page.locator('main').getByRole('link', { name: 'Zaloguj się' }).first().isVisible());
   assert.equal(await page.getByRole('search').isVisible(), false);
+  // The tiles describe the parts but lead nowhere that says "Brak dostępu".
+  assert.deepEqual(await page.locator('main a').evaluateAll((as) => as.filter((a) => a.getClientRects().length > 0)
+    .map((a) => a.getAttribute('href'))), ['/logowanie', '/rejestracja/']);
+  assert.equal(await page.locator('.kafelki li').count(), 6);
   assert.deepEqual(await widoczne(page, '.konto'), []);
   await obejrzyj(page, '30-start-gosc');
 
