@@ -14,7 +14,8 @@
 #         workout recorded through HAProxy is on every node, and still one
 #         after the writing node dies
 # Settings: CL_SECS (throughput seconds per round, 10), CL_FAULT_SECS (writes
-# per fault run, 24), CL_USERS (writing users, 12).
+# per fault run, 24), CL_USERS (writing users, 12), CL_PIN=1 (each process
+# on cores of its own, as if on machines of its own; needs 15 cores).
 set -euo pipefail
 cmd=${1:-all}
 export CL_BUILD=${2:-${CL_BUILD:-build}}
@@ -70,7 +71,7 @@ login_on() {
 # instances in use (COOKIES, '|'-separated).
 wrk_rate() {  # PATH CONNECTIONS -> requests per second
     local path=$1 conns=$2
-    cl_ns client env COOKIES="$COOKIES" wrk -t"$WRK_THREADS" -c"$conns" -d"${SECS}s" --latency \
+    cl_ns client $(cl_pin_prefix client) env COOKIES="$COOKIES" wrk -t"$WRK_THREADS" -c"$conns" -d"${SECS}s" --latency \
         -s "$here/bench/cluster.lua" "http://$CL_LB$path" >"$CL_DIR/wrk.out" 2>&1 || true
     local rate bad
     rate=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' "$CL_DIR/wrk.out")

@@ -14,6 +14,22 @@ CL_DB_NODES=(1 2 3)
 CL_APPS=${CL_APPS:-3}
 CL_DB_PASSWORD=${CL_DB_PASSWORD:-}
 
+# With CL_PIN=1 (and at least 15 cores) every process gets cores of its own,
+# as if each were a machine: instances 2 cores each, Galera nodes 2, 1 and 1,
+# HAProxy 2, the client the rest.  Without it they all share every core.
+cl_cpus() {  # app1|db1|lb|client...
+    if [ "${CL_PIN:-0}" != 1 ] || [ "$(nproc)" -lt 15 ]; then return 0; fi
+    case "$1" in
+    app1) echo 0-1 ;; app2) echo 2-3 ;; app3) echo 4-5 ;;
+    db1) echo 6-7 ;; db2) echo 8 ;; db3) echo 9 ;;
+    lb) echo 10-11 ;; *) echo "12-$(($(nproc) - 1))" ;;
+    esac
+}
+cl_pin_prefix() {  # NAME: "taskset -c CPUS", or nothing
+    local c; c=$(cl_cpus "$1")
+    [ -z "$c" ] || echo "taskset -c $c"
+}
+
 cl_db_addr() { echo "$CL_NET.$((10 + $1))"; }
 cl_app_addr() { echo "$CL_NET.$((20 + $1))"; }
 cl_ns() { ip netns exec "sz-$1" "${@:2}"; }
@@ -87,7 +103,7 @@ cl_db_start() {  # NODE [bootstrap]
             --skip-test-db --skip-name-resolve --wsrep-on=OFF >"$d/install.log" 2>&1
     fi
     # shellcheck disable=SC2086
-    cl_ns "db$n" setsid mariadbd --defaults-file="$d/my.cnf" --user=mysql ${boot:+--wsrep-new-cluster} \
+    cl_ns "db$n" $(cl_pin_prefix "db$n") setsid mariadbd --defaults-file="$d/my.cnf" --user=mysql ${boot:+--wsrep-new-cluster} \
         </dev/null >"$d/out.log" 2>&1 &
     echo $! >"$d/mariadbd.pid"; disown
     local i
@@ -130,6 +146,9 @@ cl_schema() {
     (umask 077; printf 'CL_DB_PASSWORD=%s\n' "$CL_DB_PASSWORD" >"$CL_DIR/db.env")
 }
 
+# The instances believe HAProxy's X-Forwarded-For, so that limits count each
+# client's own address; every bench client shares the client namespace's
+# address, so the per-address caps are lifted here.
 cl_app_start() {  # INSTANCE
     local n=$1
     local d="$CL_DIR/app$n"
@@ -138,8 +157,9 @@ cl_app_start() {  # INSTANCE
     [ -n "$CL_DB_PASSWORD" ] || . "$CL_DIR/db.env"
     (cd "$CL_BUILD/www" && exec ip netns exec "sz-app$n" env \
         SZTANGA_DB_HOST="$CL_LB" SZTANGA_DB_PORT=3306 SZTANGA_DB_USER=sztanga SZTANGA_DB_PASSWORD="$CL_DB_PASSWORD" \
-        SZTANGA_DB_READ_TIMEOUT_SEC=10 SZTANGA_HTTP_MAX_PER_ADDRESS=1000000 ${CL_APP_ENV:-} \
-        setsid "$CL_BUILD/sztanga" </dev/null >"$d/out.log" 2>"$d/err.log") &
+        SZTANGA_DB_READ_TIMEOUT_SEC=10 SZTANGA_TRUSTED_PROXY="$CL_LB" \
+        SZTANGA_HTTP_MAX_PER_ADDRESS=1000000 SZTANGA_REGISTRATIONS_PER_ADDRESS=1000000 ${CL_APP_ENV:-} \
+        $(cl_pin_prefix "app$n") setsid "$CL_BUILD/sztanga" </dev/null >"$d/out.log" 2>"$d/err.log") &
     echo $! >"$d/pid"; disown
     local i
     for i in $(seq 1 100); do
@@ -184,7 +204,7 @@ cl_lb_start() {
         '{ gsub(/@LB@/, lb); gsub(/@ADMIN_SOCK@/, sock); if ($0 ~ /@APP_SERVERS@/) printf "%s", apps; else if ($0 ~ /@DB_SERVERS@/) printf "%s", dbs; else print }' \
         "$here/deploy/haproxy/cluster.cfg" >"$CL_DIR/lb/haproxy.cfg"
     haproxy -c -q -f "$CL_DIR/lb/haproxy.cfg"
-    cl_ns lb setsid haproxy -f "$CL_DIR/lb/haproxy.cfg" -p "$CL_DIR/lb/pid" </dev/null >"$CL_DIR/lb/out.log" 2>&1 &
+    cl_ns lb $(cl_pin_prefix lb) setsid haproxy -f "$CL_DIR/lb/haproxy.cfg" -p "$CL_DIR/lb/pid" </dev/null >"$CL_DIR/lb/out.log" 2>&1 &
     disown
     local i
     for i in $(seq 1 100); do
