@@ -33,8 +33,13 @@ bool Connections::closeLongestIdle(const std::string* key) {
 
 void Connections::waitForRoom() {
     std::unique_lock lock(m_);
-    if (entries_.size() + max_ / 8 >= max_) closeLongestIdle(nullptr);
-    freed_.wait(lock, [this] { return entries_.size() < max_; });
+    // One idle connection closed per arrival: never more than it needs.
+    bool closed = entries_.size() + max_ / 8 >= max_ && closeLongestIdle(nullptr);
+    while (entries_.size() >= max_) {
+        // Woken when a connection leaves or turns idle.
+        if (!closed) closed = closeLongestIdle(nullptr);
+        changed_.wait(lock);
+    }
 }
 
 bool Connections::countAddress(const std::string& k) {
@@ -67,7 +72,7 @@ void Connections::leave(List::iterator e) {
         uncountAddress(e->key);
         entries_.erase(e);
     }
-    freed_.notify_one();
+    changed_.notify_all();
 }
 
 std::size_t Connections::open() const {
@@ -76,10 +81,14 @@ std::size_t Connections::open() const {
 }
 
 bool Connections::Slot::setIdle(bool idle) {
-    std::lock_guard lock(c_.m_);
-    if (e_->closed) return false;
-    e_->idle = idle;
-    if (idle) e_->idleSince = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(c_.m_);
+        if (e_->closed) return false;
+        e_->idle = idle;
+        if (!idle) return true;
+        e_->idleSince = std::chrono::steady_clock::now();
+    }
+    c_.changed_.notify_all();  // a waiting arrival may close it now
     return true;
 }
 

@@ -24,9 +24,11 @@ public:
 
     class Slot;
 
-    // Blocks until the process has a free slot.  Once fewer than an eighth of
+    // Blocks until the process has a free slot; called when a client waits to
+    // be accepted.  Once fewer than an eighth of
     // the slots are left, each call first closes the connection that has been
-    // idle longest (::shutdown from here; its own thread then ends it).
+    // idle longest (::shutdown from here; its own thread then ends it); at
+    // the cap with none idle, it closes the first that turns idle.
     void waitForRoom();
 
     // Registers an accepted socket under its client address.  When that
@@ -60,7 +62,7 @@ private:
     void leave(List::iterator e);
 
     mutable std::mutex m_;
-    std::condition_variable freed_;
+    std::condition_variable changed_;  // a connection left or turned idle
     const std::size_t max_, perAddress_;
     const std::string exempt_;
     List entries_;

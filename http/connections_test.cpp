@@ -114,6 +114,19 @@ TEST(ConnectionsTable, RoomMadeByClosingTheLongestIdle) {
     c.waitForRoom();
     EXPECT_EQ(c.open(), 7u);
     leave.join();
+
+    // Or until one turns idle: that one is closed for the arrival.
+    slots.push_back(c.admit(-1, "192.0.2.2"));
+    std::thread idle([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(slots[6]->setIdle(true));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        slots[6].reset();  // its thread ends it
+    });
+    c.waitForRoom();
+    idle.join();
+    EXPECT_TRUE(pairs[6].shut());
+    EXPECT_FALSE(pairs[2].shut());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // connection, keep-alive, whole responses built in memory.
 #include "http/server.h"
 
+#include <poll.h>
+
 #include <array>
+#include <cerrno>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/write.hpp>
@@ -368,6 +371,13 @@ void refuse(tcp::socket& socket) {
 void Server::run() {
     auto backoff = std::chrono::milliseconds(0);
     for (;;) {
+        // Room is made (an idle connection closed) only for a client that
+        // is actually waiting to be accepted.
+        pollfd pending{impl_->acceptor.native_handle(), POLLIN, 0};
+        if (::poll(&pending, 1, -1) < 0) {
+            if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
         impl_->connections.waitForRoom();
         tcp::socket socket(impl_->io);
         error_code ec;

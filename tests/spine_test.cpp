@@ -505,6 +505,11 @@ TEST(ConnectionCap, WaitsForAFreeSlotInsteadOfFailing) {
     ASSERT_EQ(a->read().status, 200);
     ASSERT_TRUE(b.sendRequest("GET", "/static/favicon.svg"));
     ASSERT_EQ(b.read().status, 200);
+    // Both busy with their next request's head (an idle one would be closed
+    // to make room).
+    ASSERT_TRUE(a->send("GET /static/favicon.svg HTTP/1.1\r\n"));
+    ASSERT_TRUE(b.send("GET /static/favicon.svg HTTP/1.1\r\n"));
+    std::this_thread::sleep_for(milliseconds(100));
 
     HttpClient c(s.port());
     ASSERT_TRUE(c.connected());
