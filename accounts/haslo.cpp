@@ -2,6 +2,10 @@
 
 #include <sodium.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+
 #include "base/abandon.h"
 
 namespace sztanga {
@@ -11,6 +15,16 @@ namespace {
 constexpr unsigned long long kOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;  // t = 2
 constexpr std::size_t kMem = crypto_pwhash_MEMLIMIT_INTERACTIVE;         // 64 MiB
 static_assert(kOps >= 2 && kMem >= 19u * 1024 * 1024, "below the OWASP minimum for Argon2id");
+
+// Requests to a hashing process: "H" and the password, or "V", the hash's
+// length in 4 bytes, the hash and the password.  Answers: "H" and the hash,
+// "T" or "F" for a verification, "E" and the error's text.
+constexpr auto kCzas = std::chrono::seconds(30);
+
+std::optional<std::string> wProcesie(App& app, const std::string& zlecenie) {
+    if (!app.hashers) return std::nullopt;
+    return app.hashers->call(zlecenie, kCzas);
+}
 
 }  // namespace
 
@@ -35,6 +49,10 @@ bool sprawdzHaslo(const std::string& hash, std::string_view haslo) {
 std::optional<std::string> hashHasla(App& app, std::string_view haslo) {
     HashSlot slot(app.hashSlots);
     if (!slot.held()) return std::nullopt;
+    if (auto a = wProcesie(app, "H" + std::string(haslo)); a && !a->empty()) {
+        if ((*a)[0] == 'H') return a->substr(1);
+        if ((*a)[0] == 'E') throw base::Abandoned(a->substr(1));
+    }
     return hashHasla(haslo);
 }
 
@@ -42,7 +60,26 @@ std::optional<bool> sprawdzHaslo(App& app, const std::string& hash, std::string_
     if (!hashSchematu(hash)) return false;  // no slot needed for what never verifies
     HashSlot slot(app.hashSlots);
     if (!slot.held()) return std::nullopt;
+    std::string z = "V";
+    const auto n = static_cast<std::uint32_t>(hash.size());
+    z.append(reinterpret_cast<const char*>(&n), 4).append(hash).append(haslo);
+    if (auto a = wProcesie(app, z); a && (*a == "T" || *a == "F")) return *a == "T";
     return sprawdzHaslo(hash, haslo);
+}
+
+std::string zlecenieHasla(std::string_view z) {
+    if (z.starts_with("H")) {
+        try {
+            return "H" + hashHasla(z.substr(1));
+        } catch (const std::exception& e) {
+            return std::string("E") + e.what();
+        }
+    }
+    std::uint32_t n = 0;
+    if (!z.starts_with("V") || z.size() < 5) return "E";
+    std::memcpy(&n, z.data() + 1, 4);
+    if (z.size() - 5 < n) return "E";
+    return sprawdzHaslo(std::string(z.substr(5, n)), z.substr(5 + n)) ? "T" : "F";
 }
 
 }  // namespace sztanga

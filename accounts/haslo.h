@@ -45,9 +45,13 @@ bool sprawdzHaslo(const std::string& hash, std::string_view haslo);
 // costs a hash (anything else never verifies, at no cost).
 bool hashSchematu(const std::string& hash);
 
-// The same, each inside one hashing slot of the app; nullopt, at once, when
-// the queue for the slots is full.
+// The same, each inside one hashing slot of the app (in one of `app.hashers`
+// when it has them); nullopt, at once, when the queue for the slots is full.
 std::optional<std::string> hashHasla(App& app, std::string_view haslo);
 std::optional<bool> sprawdzHaslo(App& app, const std::string& hash, std::string_view haslo);
+
+// What a hashing process answers (base::ProcessPool's handler): a request
+// made by the two functions above.
+std::string zlecenieHasla(std::string_view zlecenie);
 
 }  // namespace sztanga

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "accounts/haslo.h"
+#include "base/process_pool.h"
 #include "tests/support/harness.h"
 
 namespace sztanga {
@@ -76,6 +77,32 @@ TEST_F(Haslo, HashingWaitsForAFreeSlotInABoundedQueue) {
     while (t.app.hashSlots.acquireFor(0ms)) ++zwrocone;
     EXPECT_EQ(zwrocone, 1u);
     for (std::size_t i = 0; i < wolne; ++i) t.app.hashSlots.release();
+}
+
+// Through hashing processes the answers are the same as in the request's
+// own thread, and a pool with no working child leaves the work there.
+TEST_F(Haslo, HashingProcessesAnswerAsTheThreadWould) {
+    using namespace std::chrono_literals;
+    base::ProcessPool pool(1, zlecenieHasla);
+    t.app.hashers = &pool;
+    const std::optional<std::string> h = hashHasla(t.app, "zażółć");
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(sprawdzHaslo(*h, "zażółć"));
+    const std::string tutaj = hashHasla("zażółć");
+    for (const std::string& hash : {*h, tutaj}) {
+        EXPECT_EQ(sprawdzHaslo(t.app, hash, "zażółć"), true);
+        EXPECT_EQ(sprawdzHaslo(t.app, hash, "zazolc"), false);
+        EXPECT_EQ(sprawdzHaslo(t.app, hash, std::string("zażółć\0x", 12)), false);
+    }
+    for (const char* zle : {"", "X", "V", "V\x05\0\0"}) EXPECT_EQ(zlecenieHasla(zle), "E") << zle;
+
+    const std::string zaKrotkie = "V" + std::string("\xff\xff\xff\x7f", 4);  // says more than it holds
+    EXPECT_EQ(pool.call(zaKrotkie, 5s), "E");
+    EXPECT_EQ(pool.live(), 1u);
+    base::ProcessPool pusta(0, zlecenieHasla);
+    t.app.hashers = &pusta;
+    EXPECT_EQ(sprawdzHaslo(t.app, tutaj, "zażółć"), true);
+    t.app.hashers = nullptr;
 }
 
 // The tool the run command uses for the operator's password.

@@ -25,6 +25,7 @@ struct Konto {
 // rows are read to their end and the connection goes back before any of them
 // is verified: a request waiting for a hash holds nothing of the database.
 std::vector<Konto> konta(App& app, db::Baza& b, const std::string& login) {
+    DostepDoBazy dostep(app);
     db::Error err;
     db::Result res = b.tryQuery(kKonta, {db::text(login)}, err);
     app.console.line("2");
@@ -89,6 +90,7 @@ void logowanieHandler(App& app, http::Response& w, http::Request& r) {
             }
             app.console.line("1");
         } else {
+            proba.odczekaj();
             app.console.line("2");
             renderFile(w, "logowanie.html", tmpl::value(strona("/logowanie")));
         }

@@ -2,7 +2,10 @@
 
 #include <boost/asio/ip/address.hpp>
 
+#include <thread>
+
 #include "accounts/haslo.h"
+#include "base/abandon.h"
 
 namespace sztanga {
 
@@ -16,6 +19,15 @@ std::string kluczAdresu(const std::string& adres) {
     for (std::size_t i = 8; i < bytes.size(); ++i) bytes[i] = 0;
     return boost::asio::ip::address_v6(bytes).to_string() + "/64";
 }
+
+DostepDoBazy::DostepDoBazy(App& app) : app_(app) {
+    const unsigned sec = app.db.settings().slotWaitSec;
+    if (!app.accountDbSlots.acquireFor(std::chrono::seconds(sec))) {
+        throw base::Abandoned("no free database connection slot for accounts within " + std::to_string(sec) + " s");
+    }
+}
+
+DostepDoBazy::~DostepDoBazy() { app_.accountDbSlots.release(); }
 
 ProbaLogowania::ProbaLogowania(App& app, const http::Request& r) : app_(app), adres_(kluczAdresu(r.clientAddress)) {}
 
@@ -37,7 +49,10 @@ bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std
     const std::string para = adres_ + " " + id;
     bool pobrane = false;
     if (!konta_.contains(id) && !app_.knownLoginAddresses.contains(para, now)) {
-        if (!app_.failedLoginsPerAccount.take(id, now)) return false;
+        if (!app_.failedLoginsPerAccount.take(id, now)) {
+            odmowaKonta_ = true;
+            return false;
+        }
         konta_.insert(id);
         pobrane = true;
     }
@@ -54,6 +69,12 @@ bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std
         konta_.erase(id);
     }
     return zgodne == true;
+}
+
+void ProbaLogowania::odczekaj() {
+    if ((odmowa_ || odmowaKonta_) && app_.loginRefusalDelay.count() > 0) {
+        std::this_thread::sleep_for(app_.loginRefusalDelay);
+    }
 }
 
 bool wolnoZalozyc(App& app, const http::Request& r) {

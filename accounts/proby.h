@@ -7,8 +7,8 @@
 // logged in to an account lately is spared that account's limit, so that
 // somebody guessing an account's password does not lock its owner out.  An
 // attempt with nothing left is answered like a wrong password, without
-// hashing; one that finds the hashing queue full likewise, and it spends
-// nothing.  Registrations spend an attempt of their address per account
+// hashing, after a short wait; one that finds the hashing queue full is
+// answered so at once, and it spends nothing.  Registrations spend an attempt of their address per account
 // created.
 //
 // Addresses are counted as given, IPv6 ones by their /64 (one site's
@@ -26,6 +26,19 @@ namespace sztanga {
 // The key an address is counted under.
 std::string kluczAdresu(const std::string& adres);
 
+// One of `app.accountDbSlots`, held while a login or registration uses the
+// database; waits as long as the database's own slots would, then abandons.
+class DostepDoBazy {
+public:
+    explicit DostepDoBazy(App& app);
+    ~DostepDoBazy();
+    DostepDoBazy(const DostepDoBazy&) = delete;
+    DostepDoBazy& operator=(const DostepDoBazy&) = delete;
+
+private:
+    App& app_;
+};
+
 // One POST to the login page.
 class ProbaLogowania {
 public:
@@ -36,12 +49,16 @@ public:
     // Whether `haslo` matches the stored `hash` of account `id`, within the
     // limits; false also when the limits or the queue refuse.
     bool sprawdz(const std::string& id, const std::string& hash, std::string_view haslo);
+    // A failed attempt that a limit refused waits `app.loginRefusalDelay`
+    // before it is answered.
+    void odczekaj();
 
 private:
     App& app_;
     std::string adres_;
     bool adresPobrany_ = false;  // this attempt spent one of its address
     bool odmowa_ = false;        // the address had none left
+    bool odmowaKonta_ = false;   // an account had none left
     bool liczone_ = false;       // a hash was computed: the attempt counts
     bool udana_ = false;
     std::set<std::string> konta_;  // accounts this attempt spent one of

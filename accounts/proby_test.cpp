@@ -39,6 +39,7 @@ protected:
         Konta::SetUp();
         if (IsSkipped()) return;
         t->clientAddress = "10.0.0.100";
+        t->app.loginRefusalDelay = 0ms;
         ASSERT_TRUE(contains(zarejestruj("ala", kHaslo).body, kUtworzone));
     }
     bool wpuszczony(const Reply& r) { return !r.setCookies.empty() && contains(r.body, kStronaStartowa); }
@@ -94,6 +95,22 @@ TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
             EXPECT_TRUE(r.setCookies.empty());
         }
     }
+}
+
+// A refused attempt is answered after the delay.
+TEST_F(Proby, RefusalsWaitBeforeTheirAnswer) {
+    t->app.failedLoginsPerAddress.setRate(1, 15min);
+    t->app.loginRefusalDelay = 300ms;
+    auto czas = [&](const char* haslo) {
+        auto t0 = std::chrono::steady_clock::now();
+        Reply r = zaloguj("ala", haslo);
+        EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
+        return std::chrono::steady_clock::now() - t0;
+    };
+    t->clientAddress = "10.0.0.1";
+    czas("zle");                     // counted
+    EXPECT_GE(czas("zle"), 300ms);   // refused
+    EXPECT_GE(czas(kHaslo), 300ms);  // refused, right or not
 }
 
 // What costs no hash spends nothing: unknown logins and accounts that cannot

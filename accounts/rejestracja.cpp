@@ -35,12 +35,14 @@ void rejestracja(App& app, http::Response& w, http::Request& r) {
     const std::string login = r.formValue("Login");
     const std::string haslo = r.formValue("Haslo");
 
+    std::optional<DostepDoBazy> dostep;  // held while the handle is connected
     db::Baza b(app.db);
     db::Result konto, id;
     std::vector<db::Result> ustawienia;  // every result is held until the handler returns
 
     std::int64_t ile = 0;
     {
+        dostep.emplace(app);
         db::Result liczba = b.query("SELECT COUNT(*)  FROM baza.uzytkownicy WHERE login=?", {db::text(login)});
         while (liczba.next()) {
             ile = liczba.int64(0);
@@ -49,6 +51,7 @@ void rejestracja(App& app, http::Response& w, http::Request& r) {
     }
     // Nothing of the database is held while the request waits for its hash.
     b.disconnect();
+    dostep.reset();
     app.console.line(login);  // the console writes control bytes as \xNN
 
     if (ile != 0) {
@@ -67,6 +70,7 @@ void rejestracja(App& app, http::Response& w, http::Request& r) {
         strona(w, "rejestracja.html", kZajetySerwer);
         return;
     }
+    dostep.emplace(app);
     if (!b.insertUnlessDuplicate("INSERT INTO uzytkownicy (login, haslo) VALUES (?, ?)",
                                  {db::text(login), db::text(*hash)}, konto)) {
         // Somebody registered the same login between the count and the insert:

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string_view>
 
+#include "accounts/haslo.h"
 #include "base/console.h"
 #include "db/baza.h"
 #include "http/server_options.h"
@@ -35,11 +36,16 @@ int main(int argc, char**) {
         http::ServerOptions opt = http::optionsFromEnv();
 
         Templates szablony = Templates::load();
+        // Password hashes are computed in processes of their own, forked
+        // here while the process has one thread, at a lower priority: under a
+        // login flood the other pages keep the processor.
+        base::ProcessPool hashers(App::cores(), zlecenieHasla, 10);
 
         Sesje sesje;
         db::Connector connector(settings);
         base::StdoutConsole console;
         App app{szablony, sesje, connector, console};
+        app.hashers = &hashers;
         limitsFromEnv(app);
         http::Router router = makeRouter(app);
 
