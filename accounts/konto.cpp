@@ -1,11 +1,15 @@
 // "/konto/": who is logged in and the steps of the progression, for the
 // person and for the scripts of the start page and the log, which read the
 // page's data attributes.  Changes nothing.
+//
+// A page beside the original ones: none of its output is fixed for
+// compatibility.
+#include "accounts/konto.h"
+
 #include <cstdint>
 #include <string>
 
 #include "db/baza.h"
-#include "server/handlers.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "tmpl/value.h"

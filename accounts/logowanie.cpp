@@ -1,3 +1,9 @@
+// Fixed for compatibility, odd as they look: the console lines "2" before and
+// after each run of the account statement, "1" after a login, and last the
+// request's method as received (setCookie adds "tt" and the cookie line).
+// The login and the password never reach the console.
+#include "accounts/logowanie.h"
+
 #include <map>
 #include <string>
 #include <utility>
@@ -7,7 +13,6 @@
 #include "accounts/proby.h"
 #include "base/abandon.h"
 #include "pages/records.h"
-#include "server/handlers.h"
 #include "server/render.h"
 #include "server/sesje.h"
 

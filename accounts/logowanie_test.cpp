@@ -5,7 +5,6 @@
 
 #include "accounts/konta_fixture.h"
 #include "pages/records.h"
-#include "server/handlers.h"
 #include "server/render.h"
 
 namespace sztanga::test {

@@ -1,6 +1,10 @@
 // The page of a path that no route serves (the router keeps the 404).
+//
+// A page beside the original ones: none of its output is fixed for
+// compatibility.
+#include "accounts/nieznaleziono.h"
+
 #include "pages/records.h"
-#include "server/handlers.h"
 #include "server/render.h"
 
 namespace sztanga {

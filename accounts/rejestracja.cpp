@@ -1,3 +1,8 @@
+// Fixed for compatibility: the console lines of a POST: the login count, the
+// login as submitted, "nie ma loginu" and the new account's id; the message
+// "Ten login jest już zajęty"; the settings row 0, 0, 0, 0, "FBW".
+#include "accounts/rejestracja.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -6,7 +11,6 @@
 #include "accounts/haslo.h"
 #include "accounts/proby.h"
 #include "pages/records.h"
-#include "server/handlers.h"
 #include "server/render.h"
 
 namespace sztanga {

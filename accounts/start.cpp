@@ -1,5 +1,8 @@
+// Fixed for compatibility: "start.html" with the Url "/start" (no trailing
+// slash), and no console line at all.
+#include "accounts/start.h"
+
 #include "pages/records.h"
-#include "server/handlers.h"
 #include "server/render.h"
 
 namespace sztanga {

@@ -2,13 +2,17 @@
 // the new one twice; every other session of the account then ends, this
 // browser's stays.  No database connection is held while a hash is computed;
 // guessing the current password is limited as at the login (accounts/proby.h).
+//
+// A page beside the original ones: none of its output is fixed for
+// compatibility.
+#include "accounts/zmiana_hasla.h"
+
 #include <cstdint>
 #include <string>
 
 #include "accounts/haslo.h"
 #include "accounts/proby.h"
 #include "db/baza.h"
-#include "server/handlers.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "tmpl/value.h"

@@ -24,9 +24,10 @@
 #include <vector>
 
 #include "accounts/haslo.h"
+#include "accounts/logowanie.h"
+#include "accounts/rejestracja.h"
 #include "db/baza.h"
 #include "server/app.h"
-#include "server/handlers.h"
 #include "server/sesje.h"
 
 namespace {

@@ -1,9 +1,13 @@
+// Fixed for compatibility: the two console lines of a POST, the insert's
+// "{rows id}" or "<nil>", then "<nil>" or the database's refusal, and that a
+// refused insert still answers with the page.
+#include "catalogue/dodaj_cwiczenie.h"
+
 #include <string>
 
 #include "catalogue/limity.h"
 #include "catalogue/wlasne_cwiczenia.h"
 #include "db/baza.h"
-#include "server/handlers.h"
 #include "server/odmowa.h"
 #include "server/result_record.h"
 #include "server/sesje.h"

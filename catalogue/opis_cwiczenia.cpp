@@ -1,9 +1,12 @@
+// Fixed for compatibility: "Nazwa" from the query or a posted form, one
+// `Cwiczenie` record per catalogue row of the name, and no console line.
+#include "catalogue/opis_cwiczenia.h"
+
 #include <string>
 #include <vector>
 
 #include "db/baza.h"
 #include "pages/records.h"
-#include "server/handlers.h"
 #include "server/render.h"
 #include "server/sesje.h"
 

@@ -2,6 +2,9 @@
 // every word of "Fraza", of the kind "Rodzaj" when one is chosen, whatever
 // the case and the Polish letters; and the kinds to browse by.  Changes
 // nothing.
+//
+// A page beside the original ones: none of its output is fixed for
+// compatibility.
 #include "catalogue/szukaj.h"
 
 #include <algorithm>
@@ -13,7 +16,6 @@
 #include <vector>
 
 #include "db/baza.h"
-#include "server/handlers.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "tmpl/value.h"

@@ -1,7 +1,10 @@
 #pragma once
-// Finding exercises by part of a name.
+// "/szukaj/": finding exercises by part of a name.
 #include <string>
 #include <string_view>
+
+#include "http/http.h"
+#include "server/app.h"
 
 namespace sztanga {
 
@@ -9,5 +12,7 @@ namespace sztanga {
 // marks ("Przysiad ze sztangą" -> "przysiad ze sztanga"), and Latin-1 capitals
 // in lower case.  Other bytes stay as they are.
 std::string doSzukania(std::string_view tekst);
+
+void szukaj(App& app, http::Response& w, http::Request& r);
 
 }  // namespace sztanga

@@ -1,8 +1,11 @@
+// Fixed for compatibility: the field "NazwaUsun", the own-exercise page as
+// the answer, and no console line (unlike the add).
+#include "catalogue/usun_cwiczenie.h"
+
 #include <string>
 
 #include "catalogue/wlasne_cwiczenia.h"
 #include "db/baza.h"
-#include "server/handlers.h"
 #include "server/sesje.h"
 
 namespace sztanga {

@@ -1,13 +1,17 @@
 // "/obwody/": the waist and hips history of the user, newest first, beside
 // the weight history of the measurements page (whose script shows it there).
 // Changes nothing.
+//
+// A page beside the original ones: none of its output is fixed for
+// compatibility.
+#include "progress/obwody.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "db/baza.h"
 #include "progress/daty.h"
-#include "server/handlers.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "tmpl/value.h"

@@ -1,5 +1,10 @@
 // "/wymiary/": a POST stores waist, hips and weight with today's date; every
 // visit lists the user's weight history.
+//
+// Fixed for compatibility: the weight history in the console's record form,
+// printed after the page on a visit that is not a POST, and nothing on a POST.
+#include "progress/wymiary.h"
+
 #include <string>
 #include <vector>
 
@@ -7,7 +12,6 @@
 #include "db/transaction.h"
 #include "pages/records.h"
 #include "progress/limity.h"
-#include "server/handlers.h"
 #include "server/odmowa.h"
 #include "server/render.h"
 #include "server/sesje.h"

@@ -1,12 +1,17 @@
 // "/wyniki/": the weights lifted in each recorded workout of every planned
 // exercise, beside the exercise's current target weight.  Reads only.
+//
+// Fixed for compatibility, odd words included: per exercise "ciezar_cel",
+// its name, its number and "gegeg", "ciezar_cel" twice per workout, and last
+// the whole page data in the console's record form.
+#include "progress/wyniki.h"
+
 #include <string>
 #include <vector>
 
 #include "db/baza.h"
 #include "pages/records.h"
 #include "progress/limity.h"
-#include "server/handlers.h"
 #include "server/odmowa.h"
 #include "server/render.h"
 #include "server/sesje.h"

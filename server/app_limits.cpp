@@ -1,5 +1,6 @@
+#include "server/app_limits.h"
+
 #include "base/env.h"
-#include "server/app.h"
 #include "server/sesje.h"
 
 namespace sztanga {

@@ -12,6 +12,7 @@
 #include "db/baza.h"
 #include "http/server_options.h"
 #include "server/app.h"
+#include "server/app_limits.h"
 #include "server/routes.h"
 #include "server/sesje.h"
 

@@ -1,7 +1,21 @@
 #include "server/routes.h"
 
+#include "accounts/konto.h"
+#include "accounts/logowanie.h"
+#include "accounts/nieznaleziono.h"
+#include "accounts/rejestracja.h"
+#include "accounts/start.h"
+#include "accounts/zmiana_hasla.h"
+#include "catalogue/dodaj_cwiczenie.h"
+#include "catalogue/opis_cwiczenia.h"
+#include "catalogue/szukaj.h"
+#include "catalogue/usun_cwiczenie.h"
 #include "http/static_files.h"
-#include "server/handlers.h"
+#include "progress/obwody.h"
+#include "progress/wymiary.h"
+#include "progress/wyniki.h"
+#include "training/planowanie.h"
+#include "training/wypisz.h"
 
 namespace sztanga {
 

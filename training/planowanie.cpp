@@ -1,10 +1,17 @@
 // "/planer/": the training type, the progression settings and new plan rows.
+//
+// Fixed for compatibility, odd words included: on a POST the five settings
+// values, "pred" and "poo" around the settings update, the four plan fields,
+// "to ssss już dodałeś" for a weight that is not a number (it says "already
+// added"), the name, the duplicate count and its "{columns open}" line,
+// "to ćwiczenie już dodałeś", "jeszcze nie" and "jjjjj" before each insert.
+#include "training/planowanie.h"
+
 #include <string>
 #include <vector>
 
 #include "db/baza.h"
 #include "pages/records.h"
-#include "server/handlers.h"
 #include "server/isnumeric.h"
 #include "server/odmowa.h"
 #include "server/render.h"

@@ -1,16 +1,22 @@
 // "/wypisz/": the workout log.  A POST records today's workout, removes an
 // exercise from the plan with its history, or deletes the settings; every
 // visit then applies the progression and lists the plan.
+//
+// Fixed for compatibility, odd words included: "klik zat" before a workout is
+// recorded, "kl" before "komunikat3.html", "klik kkkat" before
+// "komunikat.html"; the progression's four lines per plan row and "{rows id}"
+// after a raise (training/progresja.cpp).
+#include "training/wypisz.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "db/baza.h"
 #include "db/transaction.h"
-#include "server/odmowa.h"
 #include "pages/records.h"
-#include "server/handlers.h"
 #include "server/isnumeric.h"
+#include "server/odmowa.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "training/progresja.h"

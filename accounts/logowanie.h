@@ -1,0 +1,10 @@
+#pragma once
+// "/logowanie": the login form, the login and the end of a session.
+#include "http/http.h"
+#include "server/app.h"
+
+namespace sztanga {
+
+void logowanieHandler(App& app, http::Response& w, http::Request& r);
+
+}  // namespace sztanga
