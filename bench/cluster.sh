@@ -25,8 +25,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "cluster: run as root (network namespaces)" >&2; exit 2; }
 # One run at a time on a machine: the namespaces and the data directory are
 # the same for every run.
-exec 9>/run/sztanga-cluster.lock
-flock -n 9 || { echo "cluster: another run is in progress" >&2; exit 2; }
+# "down" clears up after any run, so it takes no lock.
+if [ "$cmd" != down ]; then
+    exec 9>/run/sztanga-cluster.lock
+    flock -n 9 || { echo "cluster: another run is in progress" >&2; exit 2; }
+fi
 
 SECS=${CL_SECS:-10}
 FAULT_SECS=${CL_FAULT_SECS:-24}
@@ -217,10 +220,19 @@ faults() {
     cl_down quiet
 }
 
-# One browser's POST through HAProxy; the page on stdout.
-smoke_post() {  # PATH DATA...
-    local path=$1; shift
-    cl_ns client curl -s -m 15 -b "$CL_DIR/jar" -c "$CL_DIR/jar" "$@" "http://$CL_LB$path"
+# One browser's POST through HAProxy; the page on stdout.  The cookies are
+# kept by hand: behind a trusted proxy Sztanga marks its cookie Secure (the
+# real deployment has TLS in front), which curl would keep from plain HTTP.
+smoke_post() {  # PATH DATA
+    local jar="$CL_DIR/smoke.cookies" cookie=""
+    [ -f "$jar" ] && cookie=$(paste -sd';' "$jar" | sed 's/;/; /g')
+    cl_ns client curl -s -m 15 -D "$CL_DIR/smoke.head" ${cookie:+-H "Cookie: $cookie"} --data "$2" "http://$CL_LB$1"
+    local name value
+    tr -d '\r' <"$CL_DIR/smoke.head" | sed -n 's/^[Ss]et-[Cc]ookie: \([^=;]*\)=\([^;]*\).*/\1 \2/p' |
+        while read -r name value; do
+            { grep -v "^$name=" "$jar" 2>/dev/null || true; echo "$name=$value"; } >"$jar.new"
+            mv "$jar.new" "$jar"
+        done
 }
 
 smoke_has() {  # NODE NAME: is the workout of cl-smoke for NAME stored there?
@@ -233,16 +245,17 @@ smoke() {
     CL_APPS=2 cl_up
     cl_sql 1 baza -e "INSERT INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES
         ('clw-smoke-1', 'opis', 'nogi', '', 1), ('clw-smoke-2', 'opis', 'nogi', '', 1)"
-    smoke_post /rejestracja/ -o /dev/null --data 'Login=cl-smoke&Haslo=haslo-cl-smoke'
-    smoke_post /logowanie -o /dev/null --data 'Login=cl-smoke&Haslo=haslo-cl-smoke'
-    smoke_post /wypisz/ --data 'Akcja=zatwierdz&Nazwa=clw-smoke-1&Ciezar=60&Powtorzenia=5&Serie=3' |
+    smoke_post /rejestracja/ 'Login=cl-smoke&Haslo=haslo-cl-smoke' >/dev/null
+    smoke_post /logowanie 'Login=cl-smoke&Haslo=haslo-cl-smoke' >/dev/null
+    grep -q '^logowanie=.' "$CL_DIR/smoke.cookies" || fail "no session through HAProxy"
+    smoke_post /wypisz/ 'Akcja=zatwierdz&Nazwa=clw-smoke-1&Ciezar=60&Powtorzenia=5&Serie=3' |
         grep -q '</html>' || fail "no page for a workout through HAProxy"
     local n
     for n in 1 2 3; do smoke_has "$n" clw-smoke-1 || fail "the workout is not on db$n"; done
     cl_db_kill 1
     local ok=""
     for _ in $(seq 1 40); do
-        if smoke_post /wypisz/ --data 'Akcja=zatwierdz&Nazwa=clw-smoke-2&Ciezar=60&Powtorzenia=5&Serie=3' |
+        if smoke_post /wypisz/ 'Akcja=zatwierdz&Nazwa=clw-smoke-2&Ciezar=60&Powtorzenia=5&Serie=3' |
             grep -q '</html>'; then ok=1; break; fi
         sleep 0.5
     done

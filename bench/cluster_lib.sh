@@ -104,7 +104,7 @@ cl_db_start() {  # NODE [bootstrap]
     fi
     # shellcheck disable=SC2086
     cl_ns "db$n" $(cl_pin_prefix "db$n") setsid mariadbd --defaults-file="$d/my.cnf" --user=mysql ${boot:+--wsrep-new-cluster} \
-        </dev/null >"$d/out.log" 2>&1 &
+        </dev/null >"$d/out.log" 2>&1 9>&- &
     echo $! >"$d/mariadbd.pid"; disown
     local i
     for i in $(seq 1 600); do
@@ -115,7 +115,7 @@ cl_db_start() {  # NODE [bootstrap]
         cl_log "db$n did not become Synced, see $d/data/err.log"; tail -20 "$d/data/err.log" >&2; return 1; }
     # The health answer for HAProxy, beside the node.
     cl_ns "db$n" setsid socat "TCP-LISTEN:9200,bind=$addr,reuseaddr,fork" \
-        EXEC:"$here/deploy/galera/clustercheck.sh $d/data/sock" </dev/null >"$d/check.log" 2>&1 &
+        EXEC:"$here/deploy/galera/clustercheck.sh $d/data/sock" </dev/null >"$d/check.log" 2>&1 9>&- &
     echo $! >"$d/check.pid"; disown
     cl_log "db$n synced ($(cl_wsrep "$n" WSREP_CLUSTER_SIZE) in the cluster)"
 }
@@ -159,7 +159,7 @@ cl_app_start() {  # INSTANCE
         SZTANGA_DB_HOST="$CL_LB" SZTANGA_DB_PORT=3306 SZTANGA_DB_USER=sztanga SZTANGA_DB_PASSWORD="$CL_DB_PASSWORD" \
         SZTANGA_DB_READ_TIMEOUT_SEC=10 SZTANGA_TRUSTED_PROXY="$CL_LB" \
         SZTANGA_HTTP_MAX_PER_ADDRESS=1000000 SZTANGA_REGISTRATIONS_PER_ADDRESS=1000000 ${CL_APP_ENV:-} \
-        $(cl_pin_prefix "app$n") setsid "$CL_BUILD/sztanga" </dev/null >"$d/out.log" 2>"$d/err.log") &
+        $(cl_pin_prefix "app$n") setsid "$CL_BUILD/sztanga" </dev/null >"$d/out.log" 2>"$d/err.log") 9>&- &
     echo $! >"$d/pid"; disown
     local i
     for i in $(seq 1 100); do
@@ -204,7 +204,7 @@ cl_lb_start() {
         '{ gsub(/@LB@/, lb); gsub(/@ADMIN_SOCK@/, sock); if ($0 ~ /@APP_SERVERS@/) printf "%s", apps; else if ($0 ~ /@DB_SERVERS@/) printf "%s", dbs; else print }' \
         "$here/deploy/haproxy/cluster.cfg" >"$CL_DIR/lb/haproxy.cfg"
     haproxy -c -q -f "$CL_DIR/lb/haproxy.cfg"
-    cl_ns lb $(cl_pin_prefix lb) setsid haproxy -f "$CL_DIR/lb/haproxy.cfg" -p "$CL_DIR/lb/pid" </dev/null >"$CL_DIR/lb/out.log" 2>&1 &
+    cl_ns lb $(cl_pin_prefix lb) setsid haproxy -f "$CL_DIR/lb/haproxy.cfg" -p "$CL_DIR/lb/pid" </dev/null >"$CL_DIR/lb/out.log" 2>&1 9>&- &
     disown
     local i
     for i in $(seq 1 100); do
