@@ -28,32 +28,10 @@
 #include <variant>
 
 #include "base/abandon.h"
+#include "db/settings.h"
 #include "db/slots.h"
 
 namespace db {
-
-struct Settings {
-    std::string host = "127.0.0.1";
-    unsigned port = 3306;
-    std::string user;
-    std::string password;
-    std::string database = "baza";
-    unsigned maxConnections = 64;
-    unsigned connectTimeoutSec = 5;
-    unsigned readTimeoutSec = 30;
-    unsigned writeTimeoutSec = 30;
-    // How long a handle waits for a free connection slot before it gives up.
-    unsigned slotWaitSec = 30;
-    // On a MariaDB server, the first use of a statement text prepares and
-    // executes it in one round trip.  Off: prepare, then execute, as for MySQL.
-    bool directExecute = true;
-
-    // SZTANGA_DB_USER and SZTANGA_DB_PASSWORD (required), SZTANGA_DB_HOST,
-    // SZTANGA_DB_PORT, SZTANGA_DB_MAX_CONNECTIONS, SZTANGA_DB_READ_TIMEOUT_SEC
-    // (how long a statement waits for the server's answer).  Throws std::runtime_error
-    // with a clear message when a required setting is missing or bad.
-    static Settings fromEnv();
-};
 
 // Connection settings plus the process's cap on concurrent connections.
 class Connector {

@@ -1,8 +1,9 @@
+#include "db/settings.h"
+
 #include <stdexcept>
 #include <string>
 
 #include "base/env.h"
-#include "db/baza.h"
 
 namespace db {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "db/baza.h"
+#include "db/settings.h"
 
 namespace db {
 namespace {
