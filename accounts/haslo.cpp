@@ -29,11 +29,11 @@ std::optional<std::string> wProcesie(App& app, const std::string& zlecenie) {
 }  // namespace
 
 // Only hashes of our own scheme are handed to libsodium's verifier.
-bool hashSchematu(const std::string& hash) {
+bool skrotSchematu(const std::string& hash) {
     return hash.rfind(crypto_pwhash_argon2id_STRPREFIX, 0) == 0 && hash.size() < crypto_pwhash_STRBYTES;
 }
 
-std::string hashHasla(std::string_view haslo) {
+std::string skrotHasla(std::string_view haslo) {
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(out, haslo.data(), haslo.size(), kOps, kMem, crypto_pwhash_ALG_ARGON2ID13) != 0) {
         throw base::Abandoned("password hashing failed (out of memory)");
@@ -42,23 +42,23 @@ std::string hashHasla(std::string_view haslo) {
 }
 
 bool sprawdzHaslo(const std::string& hash, std::string_view haslo) {
-    if (!hashSchematu(hash)) return false;
+    if (!skrotSchematu(hash)) return false;
     return crypto_pwhash_str_verify(hash.c_str(), haslo.data(), haslo.size()) == 0;
 }
 
-std::optional<std::string> hashHasla(App& app, std::string_view haslo) {
-    HashSlot slot(app.hashSlots);
+std::optional<std::string> skrotHasla(App& app, std::string_view haslo) {
+    MiejsceSkrotu slot(app.hashSlots);
     if (!slot.held()) return std::nullopt;
     if (auto a = wProcesie(app, "H" + std::string(haslo)); a && !a->empty()) {
         if ((*a)[0] == 'H') return a->substr(1);
         if ((*a)[0] == 'E') throw base::Abandoned(a->substr(1));
     }
-    return hashHasla(haslo);
+    return skrotHasla(haslo);
 }
 
 std::optional<bool> sprawdzHaslo(App& app, const std::string& hash, std::string_view haslo) {
-    if (!hashSchematu(hash)) return false;  // no slot needed for what never verifies
-    HashSlot slot(app.hashSlots);
+    if (!skrotSchematu(hash)) return false;  // no slot needed for what never verifies
+    MiejsceSkrotu slot(app.hashSlots);
     if (!slot.held()) return std::nullopt;
     std::string z = "V";
     const auto n = static_cast<std::uint32_t>(hash.size());
@@ -70,7 +70,7 @@ std::optional<bool> sprawdzHaslo(App& app, const std::string& hash, std::string_
 std::string zlecenieHasla(std::string_view z) {
     if (z.starts_with("H")) {
         try {
-            return "H" + hashHasla(z.substr(1));
+            return "H" + skrotHasla(z.substr(1));
         } catch (const std::exception& e) {
             return std::string("E") + e.what();
         }

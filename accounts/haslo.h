@@ -17,16 +17,16 @@
 namespace sztanga {
 
 // One of the hashing slots, held for the guard's lifetime when `held()`.
-class HashSlot {
+class MiejsceSkrotu {
 public:
     // Waits in the queue, if there is room in it, at most `wait`.
-    explicit HashSlot(db::FairSlots& s, std::chrono::milliseconds wait = std::chrono::seconds(30))
+    explicit MiejsceSkrotu(db::FairSlots& s, std::chrono::milliseconds wait = std::chrono::seconds(30))
         : s_(s), held_(s.acquireFor(wait)) {}
-    ~HashSlot() {
+    ~MiejsceSkrotu() {
         if (held_) s_.release();
     }
-    HashSlot(const HashSlot&) = delete;
-    HashSlot& operator=(const HashSlot&) = delete;
+    MiejsceSkrotu(const MiejsceSkrotu&) = delete;
+    MiejsceSkrotu& operator=(const MiejsceSkrotu&) = delete;
     bool held() const { return held_; }
 
 private:
@@ -36,18 +36,18 @@ private:
 
 // A fresh hash with a new random salt.  Throws base::Abandoned when
 // libsodium refuses (out of memory).
-std::string hashHasla(std::string_view haslo);
+std::string skrotHasla(std::string_view haslo);
 // True when `hash` is a hash of this scheme and matches the password.  Any
 // other stored text (for example "!" of an account without a password) is
 // false.
 bool sprawdzHaslo(const std::string& hash, std::string_view haslo);
 // True when `hash` is of this scheme, so that checking a password against it
 // costs a hash (anything else never verifies, at no cost).
-bool hashSchematu(const std::string& hash);
+bool skrotSchematu(const std::string& hash);
 
 // The same, each inside one hashing slot of the app (in one of `app.hashers`
 // when it has them); nullopt, at once, when the queue for the slots is full.
-std::optional<std::string> hashHasla(App& app, std::string_view haslo);
+std::optional<std::string> skrotHasla(App& app, std::string_view haslo);
 std::optional<bool> sprawdzHaslo(App& app, const std::string& hash, std::string_view haslo);
 
 // What a hashing process answers (base::ProcessPool's handler): a request

@@ -22,8 +22,8 @@ protected:
 };
 
 TEST_F(Haslo, HashIsArgon2idWithFreshSaltAndVerifies) {
-    const std::string a = hashHasla("zażółć gęślą jaźń");
-    const std::string b = hashHasla("zażółć gęślą jaźń");
+    const std::string a = skrotHasla("zażółć gęślą jaźń");
+    const std::string b = skrotHasla("zażółć gęślą jaźń");
     // libsodium's interactive limits: 64 MiB, two passes.
     EXPECT_TRUE(a.starts_with("$argon2id$v=19$m=65536,t=2,p=1$")) << a;
     EXPECT_NE(a, b);
@@ -33,8 +33,8 @@ TEST_F(Haslo, HashIsArgon2idWithFreshSaltAndVerifies) {
     EXPECT_FALSE(sprawdzHaslo(a, ""));
     // A password with a NUL byte is not cut short at it.
     const std::string zNul("ab\0cd", 5);
-    EXPECT_FALSE(sprawdzHaslo(hashHasla(zNul), "ab"));
-    EXPECT_TRUE(sprawdzHaslo(hashHasla(""), ""));
+    EXPECT_FALSE(sprawdzHaslo(skrotHasla(zNul), "ab"));
+    EXPECT_TRUE(sprawdzHaslo(skrotHasla(""), ""));
 }
 
 TEST_F(Haslo, StoredTextOfAnotherSchemeNeverVerifies) {
@@ -58,7 +58,7 @@ TEST_F(Haslo, StoredTextOfAnotherSchemeNeverVerifies) {
 // no slot.  The slots all come back afterwards.
 TEST_F(Haslo, HashingWaitsForAFreeSlotInABoundedQueue) {
     using namespace std::chrono_literals;
-    const std::string hash = hashHasla("x");
+    const std::string hash = skrotHasla("x");
     t.app.hashSlots.setMaxWaiting(1);
     std::size_t wolne = 0;
     while (t.app.hashSlots.acquireFor(0ms)) ++wolne;
@@ -68,7 +68,7 @@ TEST_F(Haslo, HashingWaitsForAFreeSlotInABoundedQueue) {
     while (t.app.hashSlots.waiting() != 1) std::this_thread::yield();
     EXPECT_EQ(wynik.wait_for(300ms), std::future_status::timeout);
     EXPECT_EQ(sprawdzHaslo(t.app, hash, "x"), std::nullopt);  // the queue is full
-    EXPECT_EQ(hashHasla(t.app, "y"), std::nullopt);
+    EXPECT_EQ(skrotHasla(t.app, "y"), std::nullopt);
     EXPECT_EQ(sprawdzHaslo(t.app, "!", "x"), false);
     t.app.hashSlots.release();
     EXPECT_EQ(wynik.get(), true);
@@ -85,10 +85,10 @@ TEST_F(Haslo, HashingProcessesAnswerAsTheThreadWould) {
     using namespace std::chrono_literals;
     base::ProcessPool pool(1, zlecenieHasla);
     t.app.hashers = &pool;
-    const std::optional<std::string> h = hashHasla(t.app, "zażółć");
+    const std::optional<std::string> h = skrotHasla(t.app, "zażółć");
     ASSERT_TRUE(h);
     EXPECT_TRUE(sprawdzHaslo(*h, "zażółć"));
-    const std::string tutaj = hashHasla("zażółć");
+    const std::string tutaj = skrotHasla("zażółć");
     for (const std::string& hash : {*h, tutaj}) {
         EXPECT_EQ(sprawdzHaslo(t.app, hash, "zażółć"), true);
         EXPECT_EQ(sprawdzHaslo(t.app, hash, "zazolc"), false);

@@ -37,7 +37,7 @@ ProbaLogowania::~ProbaLogowania() {
 }
 
 bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std::string_view haslo) {
-    if (!hashSchematu(hash) || odmowa_) return false;
+    if (!skrotSchematu(hash) || odmowa_) return false;
     const auto now = app_.now();
     if (!adresPobrany_ && !adres_.empty()) {
         if (!app_.failedLoginsPerAddress.take(adres_, now)) {

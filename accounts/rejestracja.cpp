@@ -68,7 +68,7 @@ void rejestracja(App& app, http::Response& w, http::Request& r) {
         strona(w, "rejestracja.html", kZaDuzoKont);
         return;
     }
-    const std::optional<std::string> hash = hashHasla(app, haslo);
+    const std::optional<std::string> hash = skrotHasla(app, haslo);
     if (!hash) {
         niezalozone(app, r);
         strona(w, "rejestracja.html", kZajetySerwer);

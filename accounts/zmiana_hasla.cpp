@@ -29,7 +29,7 @@ struct ZmianaHasla {
 // Every hashing slot taken and the queue for them full.
 constexpr const char* kZajety = "Serwer jest teraz zajęty. Nic nie zmieniono — spróbuj ponownie za chwilę.";
 
-std::string zapisanyHash(App& app, const std::string& id) {
+std::string zapisanySkrot(App& app, const std::string& id) {
     db::Baza b(app.db);
     db::Result r = b.query("SELECT haslo FROM uzytkownicy WHERE id_uzytkownik=?", {db::text(id)});
     return r.next() ? r.text(0) : std::string();
@@ -60,10 +60,10 @@ void zmianaHasla(App& app, http::Response& w, http::Request& r) {
             strona.Blad = "Nowe hasło nie może być puste.";
         } else if (nowe != powtorzone) {
             strona.Blad = "Nowe hasło i jego powtórzenie się różnią. Wpisz je jeszcze raz.";
-        } else if (ProbaLogowania proba(app, r); !proba.sprawdz(id, zapisanyHash(app, id), obecne)) {
+        } else if (ProbaLogowania proba(app, r); !proba.sprawdz(id, zapisanySkrot(app, id), obecne)) {
             // Guessing here is limited as at the login, and answered alike.
             strona.Blad = "Obecne hasło się nie zgadza. Nic nie zmieniono.";
-        } else if (const auto hash = hashHasla(app, nowe); !hash) {
+        } else if (const auto hash = skrotHasla(app, nowe); !hash) {
             strona.Blad = kZajety;
         } else {
             {

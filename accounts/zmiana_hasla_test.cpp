@@ -25,14 +25,14 @@ protected:
         EXPECT_EQ(r.setCookies.size(), 1u);
         return r.setCookies.empty() ? "" : token(r.setCookies[0]).value_or("");
     }
-    std::string hashAli() { return sqlValue("SELECT haslo FROM uzytkownicy WHERE login='ala'"); }
+    std::string skrotAli() { return sqlValue("SELECT haslo FROM uzytkownicy WHERE login='ala'"); }
     std::string ala, ola;
 };
 
 TEST_F(ZmianaHasla, RefusalsSayWhyAndStoreNothing) {
     const std::string tok = sesjaZ("ala", "stare hasło");
     const std::string inna = sesjaZ("ala", "stare hasło");
-    const std::string przed = hashAli();
+    const std::string przed = skrotAli();
     struct Case {
         const char* method;
         http::Pairs form;
@@ -56,7 +56,7 @@ TEST_F(ZmianaHasla, RefusalsSayWhyAndStoreNothing) {
         if (c.message) EXPECT_TRUE(contains(r.body, c.message)) << r.body;
         EXPECT_FALSE(contains(r.body, "Hasło zmienione"));
         EXPECT_FALSE(contains(r.body, "stare hasło"));  // no password ever reaches the page
-        EXPECT_EQ(hashAli(), przed);
+        EXPECT_EQ(skrotAli(), przed);
         EXPECT_EQ(sesja(inna), ala);
         EXPECT_TRUE(r.lines.empty());
     }
@@ -77,7 +77,7 @@ TEST_F(ZmianaHasla, NewArgon2idHashAndEveryOtherSessionOfTheAccountEnds) {
     EXPECT_TRUE(r.setCookies.empty());  // this browser keeps its session
     EXPECT_TRUE(r.lines.empty());
 
-    const std::string hash = hashAli();
+    const std::string hash = skrotAli();
     EXPECT_TRUE(hash.starts_with("$argon2id$")) << hash;
     EXPECT_TRUE(sprawdzHaslo(hash, "nowe hasło"));
     EXPECT_FALSE(sprawdzHaslo(hash, "stare hasło"));
@@ -103,13 +103,13 @@ TEST_F(ZmianaHasla, GuessingTheCurrentPasswordIsLimitedAsAtTheLogin) {
     t->clientAddress = "10.0.0.1";
     const std::string tok = sesjaZ("ala", "stare hasło");
     t->clientAddress = "203.0.113.9";
-    const std::string przed = hashAli();
+    const std::string przed = skrotAli();
     auto zmien = [&](const char* obecne) {
         return t->call("POST", "/haslo/", {{"Obecne", obecne}, {"Nowe", "nowe"}, {"Powtorzone", "nowe"}}, "logowanie=" + tok);
     };
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(contains(zmien("zgaduję").body, "Obecne hasło się nie zgadza"));
     EXPECT_TRUE(contains(zmien("stare hasło").body, "Obecne hasło się nie zgadza"));
-    EXPECT_EQ(hashAli(), przed);
+    EXPECT_EQ(skrotAli(), przed);
 }
 
 }  // namespace

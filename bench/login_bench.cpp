@@ -51,7 +51,7 @@ struct Srodowisko {
         http::Request r = http::makeRequest("POST", "/rejestracja/", {{"Content-Type", "application/x-www-form-urlencoded"}},
                                             cialo());
         rejestracja(app, w, r);
-        hash = hashHasla(kHaslo);
+        hash = skrotHasla(kHaslo);
     }
     static std::string cialo() { return "Login=bench-login&Haslo=bench+has%C5%82o+123"; }
 

@@ -8,10 +8,10 @@
 namespace sztanga::test {
 namespace {
 
-class DodajTest : public KatalogTest {
+class Dodawanie : public Katalog {
 protected:
     void SetUp() override {
-        KatalogTest::SetUp();
+        Katalog::SetUp();
         if (IsSkipped()) return;
         t->addExercise("Przysiad", 1, "nogi", "wspólny", "/static/cwiczenia/przysiad.svg");
         t->addExercise("Stare", ala, "plecy", "moje", "");
@@ -20,7 +20,7 @@ protected:
     static std::string ostatnieId() { return sqlValue("SELECT MAX(id_cwiczenie) FROM baza.cwiczenie"); }
 };
 
-TEST_F(DodajTest, PostInsertsTheRowAsSentAndListsItInTheSameRequest) {
+TEST_F(Dodawanie, PostInsertsTheRowAsSentAndListsItInTheSameRequest) {
     struct Przypadek {
         const char* opis;
         http::Pairs form;
@@ -77,7 +77,7 @@ std::string odmowaNazwy() {
 
 // A name equal under the database's comparison to one the user sees (own or
 // shared) is refused: nothing stored, the refusal on the console and the page.
-TEST_F(DodajTest, ANameTheUserAlreadySeesIsRefused) {
+TEST_F(Dodawanie, ANameTheUserAlreadySeesIsRefused) {
     struct Przypadek {
         const char* opis;
         std::string nazwa;
@@ -113,7 +113,7 @@ TEST_F(DodajTest, ANameTheUserAlreadySeesIsRefused) {
 
 // Simultaneous adds of one name by one owner store one row: the unique key
 // refuses the others, which get the same refusal as a name found first.
-TEST_F(DodajTest, SimultaneousAddsOfOneNameStoreOneRow) {
+TEST_F(Dodawanie, SimultaneousAddsOfOneNameStoreOneRow) {
     const int n = 16;
     std::vector<Reply> replies(n);
     std::latch start(n);
@@ -140,7 +140,7 @@ TEST_F(DodajTest, SimultaneousAddsOfOneNameStoreOneRow) {
     EXPECT_NO_THROW(t->addExercise("Naraz", ola));
 }
 
-TEST_F(DodajTest, OtherMethodsOnlyShowTheListAndPrintNothing) {
+TEST_F(Dodawanie, OtherMethodsOnlyShowTheListAndPrintNothing) {
     const Rows przed = katalog();
     const http::Pairs pola{{"Nazwa", "Nowe"}, {"Rodzaj", "nogi"}, {"Opis", "x"}, {"Zdjecie", "/x.svg"}};
     for (const char* method : {"GET", "post", "Post", "PUT", "DELETE"}) {
@@ -156,7 +156,7 @@ TEST_F(DodajTest, OtherMethodsOnlyShowTheListAndPrintNothing) {
     EXPECT_EQ(katalog(), przed);
 }
 
-TEST_F(DodajTest, UserWithoutExercisesSeesAFriendlyHint) {
+TEST_F(Dodawanie, UserWithoutExercisesSeesAFriendlyHint) {
     const std::string bez = t->sessionFor(t->createUser("ewa"));
     Reply r = t->call("GET", "/dodajcwiczenie/", {}, bez);
     EXPECT_TRUE(jestStronaWlasnych(r.body));
@@ -169,7 +169,7 @@ TEST_F(DodajTest, UserWithoutExercisesSeesAFriendlyHint) {
     EXPECT_EQ(wlasne(r.body), Lines{"Pierwsze"});
 }
 
-TEST_F(DodajTest, InsertTheDatabaseRefusesStillRendersThePage) {
+TEST_F(Dodawanie, InsertTheDatabaseRefusesStillRendersThePage) {
     struct Przypadek {
         const char* opis;
         http::Pairs form;
@@ -209,7 +209,7 @@ TEST_F(DodajTest, InsertTheDatabaseRefusesStillRendersThePage) {
     }
 }
 
-TEST_F(DodajTest, UserOneManagesTheSharedCatalogue) {
+TEST_F(Dodawanie, UserOneManagesTheSharedCatalogue) {
     const std::string adminCookie = t->sessionFor(admin);
     // For user 1 the own-exercise page is the shared catalogue.
     Reply r = t->call("GET", "/dodajcwiczenie/", {}, adminCookie);

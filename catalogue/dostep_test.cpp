@@ -5,9 +5,9 @@
 namespace sztanga::test {
 namespace {
 
-using DostepTest = KatalogTest;
+using Dostep = Katalog;
 
-TEST_F(DostepTest, UnknownVisitorGetsOnlyTheAccessDeniedPageAndNoStatementRuns) {
+TEST_F(Dostep, UnknownVisitorGetsOnlyTheAccessDeniedPageAndNoStatementRuns) {
     t->addExercise("Przysiad", ala, "nogi", "opis", "/p.svg");
     t->addExercise("", ala, "nogi", "", "");
     const Rows przed = katalog();

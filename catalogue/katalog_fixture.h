@@ -115,7 +115,7 @@ inline long long polaczenia() {
 }
 
 // Besides "ala", the user "ola" (not logged in).
-class KatalogTest : public HandlerTest {
+class Katalog : public HandlerTest {
 protected:
     void SetUp() override {
         HandlerTest::SetUp();

@@ -5,9 +5,9 @@
 namespace sztanga::test {
 namespace {
 
-class LimitTest : public KatalogTest {};
+class Limity : public Katalog {};
 
-TEST_F(LimitTest, OwnExercisesStopAtTheQuota) {
+TEST_F(Limity, OwnExercisesStopAtTheQuota) {
     sql("INSERT INTO baza.cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) SELECT CONCAT('Moje ', seq), '', "
         "'nogi', '', ? FROM seq_1_to_" + std::to_string(kLimitWlasnychCwiczen - 1),
         {db::integer(ala)});

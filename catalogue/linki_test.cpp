@@ -13,9 +13,9 @@ std::vector<std::string> linkiDoOpisu(const std::string& body) {
     return out;
 }
 
-using LinkiTest = KatalogTest;
+using Linki = Katalog;
 
-TEST_F(LinkiTest, NameReachesTheDescriptionPageIntactFromEveryPage) {
+TEST_F(Linki, NameReachesTheDescriptionPageIntactFromEveryPage) {
     const std::vector<std::string> nazwy{"Wyciskanie & wiosłowanie #2",
                                          "Żółć + 50% = ?",
                                          "a=b&Nazwa=c",

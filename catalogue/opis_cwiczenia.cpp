@@ -32,7 +32,7 @@ void opisCwiczenia(App& app, http::Response& w, http::Request& r) {
         c.Nazwa = nazwa;  // as requested, not as stored
         lista.push_back(std::move(c));
     }
-    renderIndex(w, app.szablony.tmpl3, tmpl::value(lista));
+    renderIndex(w, app.templates.tmpl3, tmpl::value(lista));
 }
 
 }  // namespace sztanga

@@ -5,10 +5,10 @@
 namespace sztanga::test {
 namespace {
 
-class OpisTest : public KatalogTest {
+class StronaOpisu : public Katalog {
 protected:
     void SetUp() override {
-        KatalogTest::SetUp();
+        Katalog::SetUp();
         if (IsSkipped()) return;
         t->addExercise("Przysiad", ala, "nogi", "Mój wariant.", "/moje/przysiad.png");
         t->addExercise("Inne", 1, "plecy", "Nie to.", "/static/cwiczenia/inne.svg");
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(OpisTest, ListsTheSharedAndTheOwnRowsOfTheNameUnderTheRequestedName) {
+TEST_F(StronaOpisu, ListsTheSharedAndTheOwnRowsOfTheNameUnderTheRequestedName) {
     ASSERT_EQ(oczekiwane("Przysiad").size(), 2u);
     // Stored "Przysiad"; the collation matches other letter case and trailing spaces.
     for (const std::string nazwa : {"Przysiad", "przysiad", "PRZYSIAD", "Przysiad "}) {
@@ -53,7 +53,7 @@ TEST_F(OpisTest, ListsTheSharedAndTheOwnRowsOfTheNameUnderTheRequestedName) {
                                                       "Ilustracja: Przysiad", "Wspólny opis."}}));
 }
 
-TEST_F(OpisTest, NameFromTheQueryOrTheBodyGivesTheSamePageAndTheBodyWins) {
+TEST_F(StronaOpisu, NameFromTheQueryOrTheBodyGivesTheSamePageAndTheBodyWins) {
     const std::string zQuery = get("/cwiczenie/?Nazwa=Przysiad").body;
     EXPECT_EQ(opisy(zQuery).size(), 2u);
     EXPECT_EQ(post("/cwiczenie/", {{"Nazwa", "Przysiad"}}).body, zQuery);
@@ -62,7 +62,7 @@ TEST_F(OpisTest, NameFromTheQueryOrTheBodyGivesTheSamePageAndTheBodyWins) {
     EXPECT_EQ(opisy(get("/cwiczenie/dowolna/podstrona?Nazwa=Inne").body), oczekiwane("Inne"));
 }
 
-TEST_F(OpisTest, NameWithoutRowsGivesThePageWithTheEmptyListMessage) {
+TEST_F(StronaOpisu, NameWithoutRowsGivesThePageWithTheEmptyListMessage) {
     struct Przypadek {
         std::string target;
         http::Pairs form;

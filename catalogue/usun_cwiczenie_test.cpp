@@ -6,10 +6,10 @@
 namespace sztanga::test {
 namespace {
 
-class UsunTest : public KatalogTest {
+class Usuwanie : public Katalog {
 protected:
     void SetUp() override {
-        KatalogTest::SetUp();
+        Katalog::SetUp();
         if (IsSkipped()) return;
         wspolny = t->addExercise("Przysiad", 1, "nogi");
         t->addExercise("Brzuszki", 1, "brzuch");
@@ -27,7 +27,7 @@ Rows idsOf(const std::string& nazwa) {
                {db::text(nazwa)});
 }
 
-TEST_F(UsunTest, DeletesEveryOwnRowOfTheNameAndNothingElse) {
+TEST_F(Usuwanie, DeletesEveryOwnRowOfTheNameAndNothingElse) {
     Reply r = post("/usuncwiczenie/", {{"NazwaUsun", "Przysiad"}});
     ASSERT_FALSE(r.abandoned) << r.error;
     EXPECT_EQ(r.lines, Lines{});
@@ -39,7 +39,7 @@ TEST_F(UsunTest, DeletesEveryOwnRowOfTheNameAndNothingElse) {
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM baza.cwiczenie"), "5");
 }
 
-TEST_F(UsunTest, NameTheUserDoesNotOwnDeletesNothingSilently) {
+TEST_F(Usuwanie, NameTheUserDoesNotOwnDeletesNothingSilently) {
     const Rows przed = katalog();
     for (const std::string nazwa : {"Brzuszki", "Jej", "Nieznane", "Przysiad%", "%", "Wiosłowanie_"}) {
         SCOPED_TRACE(nazwa);
@@ -57,7 +57,7 @@ TEST_F(UsunTest, NameTheUserDoesNotOwnDeletesNothingSilently) {
     EXPECT_EQ(posortowane(wlasne(r.body)), (Lines{"Jej", "Przysiad"}));
 }
 
-TEST_F(UsunTest, EmptyOrMissingNameDeletesTheOwnRowsWithAnEmptyName) {
+TEST_F(Usuwanie, EmptyOrMissingNameDeletesTheOwnRowsWithAnEmptyName) {
     t->addExercise("", ola, "nogi");
     for (const http::Pairs& form : {http::Pairs{{"NazwaUsun", ""}}, http::Pairs{}, http::Pairs{{"Nazwa", "Przysiad"}}}) {
         SCOPED_TRACE(form.empty() ? "no field" : form[0].first);
@@ -71,7 +71,7 @@ TEST_F(UsunTest, EmptyOrMissingNameDeletesTheOwnRowsWithAnEmptyName) {
     }
 }
 
-TEST_F(UsunTest, OtherMethodsDeleteNothing) {
+TEST_F(Usuwanie, OtherMethodsDeleteNothing) {
     const Rows przed = katalog();
     for (const char* method : {"GET", "post", "PUT", "DELETE"}) {
         SCOPED_TRACE(method);
@@ -84,7 +84,7 @@ TEST_F(UsunTest, OtherMethodsDeleteNothing) {
     EXPECT_EQ(katalog(), przed);
 }
 
-TEST_F(UsunTest, PlanAndLogRowsOfADeletedExerciseStay) {
+TEST_F(Usuwanie, PlanAndLogRowsOfADeletedExerciseStay) {
     sql("INSERT INTO baza.trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie) VALUES (?, ?, 10, 60, 3)",
         {db::integer(mojPrzysiad1), db::integer(ala)});
     sql("INSERT INTO baza.trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "
@@ -116,7 +116,7 @@ private:
     static void usun() { sql("DROP TRIGGER IF EXISTS baza.test_blokada_usuwania"); }
 };
 
-TEST_F(UsunTest, DeletionTheDatabaseRefusesAbandonsTheRequest) {
+TEST_F(Usuwanie, DeletionTheDatabaseRefusesAbandonsTheRequest) {
     const Rows przed = katalog();
     {
         Blokada blokada("Przysiad");

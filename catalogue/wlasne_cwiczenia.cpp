@@ -16,7 +16,7 @@ void stronaWlasnychCwiczen(App& app, http::Response& w, db::Baza& b, const std::
         p.Nazwa = lista.text(0);
         plany.push_back(p);
     }
-    renderIndex(w, app.szablony.tmpl6, tmpl::value(plany));
+    renderIndex(w, app.templates.tmpl6, tmpl::value(plany));
 }
 
 }  // namespace sztanga

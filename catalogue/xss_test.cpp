@@ -66,7 +66,7 @@ std::string male(std::string s) {
     return ::testing::AssertionSuccess();
 }
 
-class XssTest : public KatalogTest {
+class Xss : public Katalog {
 protected:
     // One exercise of ala's, in her plan, so that every page shows it.
     void cwiczenieWPlanie(const std::string& nazwa, const std::string& opis, const std::string& zdjecie) {
@@ -80,7 +80,7 @@ const std::string kNazwa = R"(<script>alert(1)</script>" onmouseover="x' onfocus
 const std::string kNazwaEscaped =
     "&lt;script&gt;alert(1)&lt;/script&gt;&#34; onmouseover=&#34;x&#39; onfocus=&#39;y";
 
-TEST_F(XssTest, PayloadsAreShownAsTextOnEveryPage) {
+TEST_F(Xss, PayloadsAreShownAsTextOnEveryPage) {
     const std::string opis = R"(<img src=x onerror=alert(2)></p><script>alert(3)</script>)";
     cwiczenieWPlanie(kNazwa, opis, "javascript:alert(4)");
 
@@ -111,7 +111,7 @@ TEST_F(XssTest, PayloadsAreShownAsTextOnEveryPage) {
     EXPECT_FALSE(bezpieczna(R"(<script>alert(1)</script>)"));
 }
 
-TEST_F(XssTest, PictureReferenceWithAScriptSchemeBecomesHarmless) {
+TEST_F(Xss, PictureReferenceWithAScriptSchemeBecomesHarmless) {
     struct Przypadek {
         std::string zdjecie, pokazane;
     };

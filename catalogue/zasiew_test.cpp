@@ -51,9 +51,9 @@ int zdania(const std::string& s) {
     return n;
 }
 
-using ZasiewTest = KatalogTest;
+using Zasiew = Katalog;
 
-TEST_F(ZasiewTest, SeedGivesAtLeastThirtyDescribedSharedExercisesOfEveryKind) {
+TEST_F(Zasiew, SeedGivesAtLeastThirtyDescribedSharedExercisesOfEveryKind) {
     zasiej();
     const auto w = wspolne();
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM baza.cwiczenie WHERE uzytkownik=1"), std::to_string(w.size()))
@@ -79,7 +79,7 @@ TEST_F(ZasiewTest, SeedGivesAtLeastThirtyDescribedSharedExercisesOfEveryKind) {
     EXPECT_TRUE(w.count("Wyciskanie żołnierskie"));
 }
 
-TEST_F(ZasiewTest, EveryPictureIsAServedSvgOfItsExerciseAndEveryFileIsUsed) {
+TEST_F(Zasiew, EveryPictureIsAServedSvgOfItsExerciseAndEveryFileIsUsed) {
     zasiej();
     static const std::regex sciezka(R"re(^/static/cwiczenia/[a-z0-9-]+\.svg$)re");
     std::set<std::string> uzyte;
@@ -107,7 +107,7 @@ TEST_F(ZasiewTest, EveryPictureIsAServedSvgOfItsExerciseAndEveryFileIsUsed) {
     }
 }
 
-TEST_F(ZasiewTest, SeedingAgainAddsNoDuplicatesAndKeepsWhatUsersStored) {
+TEST_F(Zasiew, SeedingAgainAddsNoDuplicatesAndKeepsWhatUsersStored) {
     zasiej();
     const auto pierwszy = wspolne();
     // Users change the catalogue: an own exercise of a shared name (stored
@@ -134,7 +134,7 @@ TEST_F(ZasiewTest, SeedingAgainAddsNoDuplicatesAndKeepsWhatUsersStored) {
     EXPECT_TRUE(wspolne().count("Brzuszki"));
 }
 
-TEST_F(ZasiewTest, SeededExercisesShowTheirPictureAndFillTheAbdominalPlanner) {
+TEST_F(Zasiew, SeededExercisesShowTheirPictureAndFillTheAbdominalPlanner) {
     zasiej();
     Reply r = get("/cwiczenie/", {{"Nazwa", "Przysiad ze sztangą"}});
     auto pokazane = opisy(r.body);

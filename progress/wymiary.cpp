@@ -84,7 +84,7 @@ void wymiary(App& app, http::Response& w, http::Request& r) {
         lista.push_back(x);
     }
     const tmpl::Value dane = tmpl::value(lista);
-    renderIndex(w, app.szablony.tmpl5, dane);
+    renderIndex(w, app.templates.tmpl5, dane);
     if (!post) app.console.line(tmpl::format(dane));
 }
 

@@ -89,7 +89,7 @@ void wynikiHandler(App& app, http::Response& w, http::Request& r) {
     }
     const tmpl::Value dane = tmpl::value(strona);
     app.console.line(tmpl::format(dane));
-    renderIndex(w, app.szablony.tmpl4, dane);
+    renderIndex(w, app.templates.tmpl4, dane);
 }
 
 }  // namespace sztanga

@@ -36,7 +36,7 @@ struct Templates {
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 
 struct App {
-    const Templates& szablony;
+    const Templates& templates;
     Sesje& sesje;
     db::Connector& db;
     base::Console& console;

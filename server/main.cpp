@@ -36,7 +36,7 @@ int main(int argc, char**) {
         db::Settings settings = db::Settings::fromEnv();
         http::ServerOptions opt = http::optionsFromEnv();
 
-        Templates szablony = Templates::load();
+        Templates templates = Templates::load();
         // Password hashes are computed in processes of their own, forked
         // here while the process has one thread, at a lower priority: under a
         // login flood the other pages keep the processor.
@@ -45,7 +45,7 @@ int main(int argc, char**) {
         Sesje sesje;
         db::Connector connector(settings);
         base::StdoutConsole console;
-        App app{szablony, sesje, connector, console};
+        App app{templates, sesje, connector, console};
         app.hashers = &hashers;
         limitsFromEnv(app);
         http::Router router = makeRouter(app);

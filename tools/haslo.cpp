@@ -28,7 +28,7 @@ int main(int argc, char**) {
     }
     int status = 0;
     try {
-        std::cout << sztanga::hashHasla(haslo) << '\n';
+        std::cout << sztanga::skrotHasla(haslo) << '\n';
     } catch (const std::exception& e) {
         std::cerr << "haslo: " << e.what() << '\n';
         status = 1;

@@ -9,10 +9,10 @@
 namespace sztanga::test {
 namespace {
 
-class LiczbyTest : public TreningTest {
+class Liczby : public Trening {
 protected:
     void SetUp() override {
-        TreningTest::SetUp();
+        Trening::SetUp();
         if (IsSkipped()) return;
         przysiad = t->addExercise("Przysiad", 1, "nogi");
     }
@@ -34,7 +34,7 @@ const Case kCases[] = {
 const std::string kPozaZakresemPlanu = "ciężar musi mieścić się w zakresie od 0 do 2000 kg, a powtórzenia i serie od 0 do 1000.";
 const std::string kPozaZakresemProgresji = "musi mieścić się w zakresie od -1000 do 1000.";
 
-TEST_F(LiczbyTest, PlanInsertRepetitions) {
+TEST_F(Liczby, PlanInsertRepetitions) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string("'") + c.text + "'");
         sql("DELETE FROM baza.trening_cel");
@@ -57,7 +57,7 @@ TEST_F(LiczbyTest, PlanInsertRepetitions) {
     }
 }
 
-TEST_F(LiczbyTest, LogInsertRepetitions) {
+TEST_F(Liczby, LogInsertRepetitions) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string("'") + c.text + "'");
         sql("DELETE FROM baza.trening_rzeczywisty");
@@ -80,7 +80,7 @@ TEST_F(LiczbyTest, LogInsertRepetitions) {
     }
 }
 
-TEST_F(LiczbyTest, SettingsUpdate) {
+TEST_F(Liczby, SettingsUpdate) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string("'") + c.text + "'");
         ustawienia(ala, 0, 0, 0, 0);

@@ -5,7 +5,7 @@
 namespace sztanga::test {
 namespace {
 
-TEST_F(TreningTest, PlanRowsStopAtTheQuota) {
+TEST_F(Trening, PlanRowsStopAtTheQuota) {
     sql("INSERT INTO baza.cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) SELECT CONCAT('Ćw ', seq), '', 'nogi', "
         "'', 1 FROM seq_1_to_" + std::to_string(kLimitPlanu + 1));
     sql("INSERT INTO baza.trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie) "

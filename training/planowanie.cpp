@@ -175,7 +175,7 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
             p.Nazwa = nazwy.text(0);
             lista.push_back(std::move(p));
         }
-        renderIndex(w, app.szablony.tmpl2, tmpl::value(lista));
+        renderIndex(w, app.templates.tmpl2, tmpl::value(lista));
     };
     db::Result rodzaje = b.query(kRodzaj, {db::text(id)});
     bool ustawione = false;

@@ -8,10 +8,10 @@ namespace {
 
 const std::string kOpisWyniku = "{1 true}";
 
-class PlanerTest : public TreningTest {
+class Planer : public Trening {
 protected:
     void SetUp() override {
-        TreningTest::SetUp();
+        Trening::SetUp();
         if (IsSkipped()) return;
         ola = t->createUser("ola");
         przysiad = t->addExercise("Przysiad", 1, "nogi");
@@ -51,7 +51,7 @@ Lines plus(Lines a, const Lines& b) {
     return a;
 }
 
-TEST_F(PlanerTest, UnknownVisitorGetsOnlyTheAccessDeniedPage) {
+TEST_F(Planer, UnknownVisitorGetsOnlyTheAccessDeniedPage) {
     const http::Pairs form{{"co_ile_ciezar", "3"}, {"ciezar_dodaj", "5"}, {"powtorzenie_dodaj", "1"},
                            {"co_ile_powtorzenie", "7"}, {"rodzaj_treningu", "ASB"}, {"Nazwa", "Przysiad"},
                            {"Powtorzenia", "10"}, {"Ciezar", "60"}, {"Serie", "3"}};
@@ -69,7 +69,7 @@ TEST_F(PlanerTest, UnknownVisitorGetsOnlyTheAccessDeniedPage) {
     EXPECT_EQ(plan(ala), Rows{});
 }
 
-TEST_F(PlanerTest, OtherMethodsOnlyShowThePage) {
+TEST_F(Planer, OtherMethodsOnlyShowThePage) {
     const http::Pairs form{{"co_ile_ciezar", "3"}, {"ciezar_dodaj", "5"}, {"powtorzenie_dodaj", "1"},
                            {"co_ile_powtorzenie", "7"}, {"Nazwa", "Przysiad"}, {"Ciezar", "60"}};
     for (const char* method : {"GET", "post", "PUT"}) {
@@ -171,9 +171,9 @@ std::vector<PostCase> postCases() {
     return c;
 }
 
-class PlanerPostTest : public PlanerTest, public ::testing::WithParamInterface<PostCase> {};
+class PlanerFormularze : public Planer, public ::testing::WithParamInterface<PostCase> {};
 
-TEST_P(PlanerPostTest, Post) {
+TEST_P(PlanerFormularze, Post) {
     const PostCase& c = GetParam();
     Reply r = post("/planer/", c.form);
     EXPECT_EQ(r.lines, c.lines);
@@ -184,9 +184,9 @@ TEST_P(PlanerPostTest, Post) {
     EXPECT_EQ(plan(ola), Rows{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlanerPostTest, ::testing::ValuesIn(postCases()));
+INSTANTIATE_TEST_SUITE_P(Cases, PlanerFormularze, ::testing::ValuesIn(postCases()));
 
-TEST_F(PlanerTest, AnExerciseAlreadyPlannedIsNotAddedAgain) {
+TEST_F(Planer, AnExerciseAlreadyPlannedIsNotAddedAgain) {
     doPlanu(przysiad, ola, 5, 100, 5);  // another user's plan does not count
     const http::Pairs add{{"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", "60"}, {"Serie", "3"}};
     Reply first = post("/planer/", add);
@@ -206,7 +206,7 @@ TEST_F(PlanerTest, AnExerciseAlreadyPlannedIsNotAddedAgain) {
     EXPECT_EQ(plan(ala).size(), 2u);
 }
 
-TEST_F(PlanerTest, TheStoredTypeChoosesTheList) {
+TEST_F(Planer, TheStoredTypeChoosesTheList) {
     struct Case {
         const char* rodzaj;
         std::vector<std::string> names;
@@ -227,7 +227,7 @@ TEST_F(PlanerTest, TheStoredTypeChoosesTheList) {
     }
 }
 
-TEST_F(PlanerTest, ThePageLinksEveryNameToItsDescription) {
+TEST_F(Planer, ThePageLinksEveryNameToItsDescription) {
     t->addExercise("Wyciskanie & <hantle>", 1, "klatka");
     Reply r = get("/planer/");
     EXPECT_NE(r.body.find(R"(<a href="/cwiczenie/?Nazwa=Przysiad">Przysiad</a>)"), std::string::npos);
@@ -239,7 +239,7 @@ TEST_F(PlanerTest, ThePageLinksEveryNameToItsDescription) {
 
 // A user whose settings row was removed (in the log) still gets the planner
 // page, with the full list, and the next save creates the row.
-TEST_F(PlanerTest, ALostSettingsRowIsCreatedByTheNextSave) {
+TEST_F(Planer, ALostSettingsRowIsCreatedByTheNextSave) {
     sql("DELETE FROM baza.zmiany WHERE id_uzytkownik=?", {db::integer(ala)});
     Reply none = get("/planer/");
     EXPECT_EQ(strony(none.body), (std::vector<std::string>{"planer"}));

@@ -21,10 +21,10 @@ TEST(OsiagaProg, CountsAndIntervals) {
     for (const auto& c : cases) EXPECT_EQ(osiagaProg(c.liczba, c.coIle), c.prog) << c.liczba << " / " << c.coIle;
 }
 
-class ProgresjaTest : public TreningTest {
+class Progresja : public Trening {
 protected:
     void SetUp() override {
-        TreningTest::SetUp();
+        Trening::SetUp();
         if (IsSkipped()) return;
         przysiad = t->addExercise("Przysiad", 1, "nogi");
         doPlanu(przysiad, ala, 10, 60, 3);
@@ -41,7 +41,7 @@ protected:
     std::int64_t przysiad = 0;
 };
 
-TEST_F(ProgresjaTest, WorkoutByWorkoutEachCountRaisesOnce) {
+TEST_F(Progresja, WorkoutByWorkoutEachCountRaisesOnce) {
     ustawienia(ala, 5, 1, 3, 7);
     for (int n = 1; n <= 21; ++n) {
         SCOPED_TRACE("workout " + std::to_string(n));
@@ -79,7 +79,7 @@ std::int64_t aktualizacje() {
 
 // A visit at a count that already raised the row runs no update at all; the
 // first visit at a new count runs exactly one.
-TEST_F(ProgresjaTest, ASecondVisitAtARaisedCountRunsNoUpdate) {
+TEST_F(Progresja, ASecondVisitAtARaisedCountRunsNoUpdate) {
     ustawienia(ala, 5, 0, 1, 0);
     treningi(przysiad, ala, 2);
     std::int64_t przed = aktualizacje();
@@ -99,7 +99,7 @@ TEST_F(ProgresjaTest, ASecondVisitAtARaisedCountRunsNoUpdate) {
 
 // A step or a target beyond the range of the INT columns: the update stops at
 // the bound instead of failing, so the log page keeps answering.
-TEST_F(ProgresjaTest, AStepBeyondTheColumnStopsAtItsBoundAndThePageAnswers) {
+TEST_F(Progresja, AStepBeyondTheColumnStopsAtItsBoundAndThePageAnswers) {
     struct Case {
         const char* opis;
         int krok, cel;
@@ -131,7 +131,7 @@ TEST_F(ProgresjaTest, AStepBeyondTheColumnStopsAtItsBoundAndThePageAnswers) {
     }
 }
 
-TEST_F(ProgresjaTest, ACountReachedAtOnceRaisesOnce) {
+TEST_F(Progresja, ACountReachedAtOnceRaisesOnce) {
     struct Case {
         int ciezarDodaj, powtorzenieDodaj, coIleCiezar, coIlePowtorzenie;
         int workouts;
@@ -172,7 +172,7 @@ TEST_F(ProgresjaTest, ACountReachedAtOnceRaisesOnce) {
     }
 }
 
-TEST_F(ProgresjaTest, TheRegistrationDefaultsNeverRaise) {
+TEST_F(Progresja, TheRegistrationDefaultsNeverRaise) {
     for (int n = 0; n <= 4; ++n) {
         sql("DELETE FROM baza.trening_rzeczywisty");
         treningi(przysiad, ala, n);
@@ -182,7 +182,7 @@ TEST_F(ProgresjaTest, TheRegistrationDefaultsNeverRaise) {
     }
 }
 
-TEST_F(ProgresjaTest, TheRiseAppliesToEveryPlanRowOfTheName) {
+TEST_F(Progresja, TheRiseAppliesToEveryPlanRowOfTheName) {
     const std::int64_t own = t->addExercise("Przysiad", ala, "nogi");
     doPlanu(own, ala, 8, 40, 4);
     ustawienia(ala, 5, 1, 3, 7);
@@ -194,7 +194,7 @@ TEST_F(ProgresjaTest, TheRiseAppliesToEveryPlanRowOfTheName) {
     EXPECT_EQ(plan(ala), (Rows{{"1", "10", "65", "3", "3"}, {"2", "8", "45", "4", "3"}}));
 }
 
-TEST_F(ProgresjaTest, RemovingAndAddingAgainStartsAfresh) {
+TEST_F(Progresja, RemovingAndAddingAgainStartsAfresh) {
     ustawienia(ala, 5, 1, 3, 7);
     treningi(przysiad, ala, 3);
     get("/wypisz/");
@@ -212,7 +212,7 @@ TEST_F(ProgresjaTest, RemovingAndAddingAgainStartsAfresh) {
     EXPECT_EQ(cel(), "10 65 3");
 }
 
-TEST_F(ProgresjaTest, SimultaneousVisitsRaiseOnce) {
+TEST_F(Progresja, SimultaneousVisitsRaiseOnce) {
     ustawienia(ala, 5, 1, 3, 3);
     treningi(przysiad, ala, 3);
     constexpr int kN = 16;

@@ -46,10 +46,10 @@ std::vector<Przypadek> przypadki() {
     };
 }
 
-class PrywatnoscTest : public TreningTest, public ::testing::WithParamInterface<Przypadek> {
+class Prywatnosc : public Trening, public ::testing::WithParamInterface<Przypadek> {
 protected:
     void SetUp() override {
-        TreningTest::SetUp();
+        Trening::SetUp();
         if (IsSkipped()) return;
         ola = t->createUser("ola");
         olaCookie = t->sessionFor(ola);
@@ -86,7 +86,7 @@ std::pair<std::size_t, std::size_t> grupyIWyniki(const Lines& lines) {
     return {grupy, (cele - grupy) / 2};
 }
 
-TEST_P(PrywatnoscTest, EachUserActsOnTheRowsThatUserSees) {
+TEST_P(Prywatnosc, EachUserActsOnTheRowsThatUserSees) {
     const Przypadek& c = GetParam();
     for (const auto& w : c.katalog) t->addExercise(w.nazwa, wlasciciel(w.owner), "nogi", w.opis, w.zdjecie);
 
@@ -152,11 +152,11 @@ TEST_P(PrywatnoscTest, EachUserActsOnTheRowsThatUserSees) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrywatnoscTest, ::testing::ValuesIn(przypadki()));
+INSTANTIATE_TEST_SUITE_P(Cases, Prywatnosc, ::testing::ValuesIn(przypadki()));
 
 // 200 look-alikes of a shared name in another user's catalogue (stored before
 // one owner could hold a name only once) cost the victim nothing: one plan row, one log row, one result.
-TEST_F(TreningTest, LookAlikesOfAnotherUserMultiplyNothing) {
+TEST_F(Trening, LookAlikesOfAnotherUserMultiplyNothing) {
     const std::int64_t wspolny = t->addExercise("Przysiad ze sztangą", 1, "nogi");
     const std::int64_t ola = t->createUser("ola");
     for (int i = 0; i < 200; ++i) {

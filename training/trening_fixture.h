@@ -91,7 +91,7 @@ inline std::vector<std::string> rodzajeTreningu(const std::string& body) {
     return wszystkie(body, re);
 }
 
-class TreningTest : public HandlerTest {
+class Trening : public HandlerTest {
 protected:
     // Moves the clock to noon of that day; the session moves along.
     void dzien(int year, int month, int day) {

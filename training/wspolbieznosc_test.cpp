@@ -7,10 +7,10 @@
 namespace sztanga::test {
 namespace {
 
-class WspolbieznoscTest : public TreningTest {
+class Wspolbieznosc : public Trening {
 protected:
     void SetUp() override {
-        TreningTest::SetUp();
+        Trening::SetUp();
         if (IsSkipped()) return;
         przysiad = t->addExercise("Przysiad", 1, "nogi");
     }
@@ -33,7 +33,7 @@ protected:
     std::int64_t przysiad = 0;
 };
 
-TEST_F(WspolbieznoscTest, SimultaneousRecordsStoreOneRow) {
+TEST_F(Wspolbieznosc, SimultaneousRecordsStoreOneRow) {
     doPlanu(przysiad, ala, 10, 60, 3);
     auto replies = naraz(16, "/wypisz/", {{"Akcja", "zatwierdz"}, {"Nazwa", "Przysiad"}, {"Powtorzenia", "10"},
                                           {"Ciezar", "80"}, {"Serie", "3"}});
@@ -53,7 +53,7 @@ TEST_F(WspolbieznoscTest, SimultaneousRecordsStoreOneRow) {
     EXPECT_EQ(log(ala), (Rows{{"1", "10", "80", "3", "2019-05-01"}}));
 }
 
-TEST_F(WspolbieznoscTest, SimultaneousPlanAdditionsStoreOneRow) {
+TEST_F(Wspolbieznosc, SimultaneousPlanAdditionsStoreOneRow) {
     auto replies = naraz(16, "/planer/", {{"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", "60"}, {"Serie", "3"}});
     int plain = 0, refused = 0;
     for (const auto& r : replies) {

@@ -128,7 +128,7 @@ void wypiszHandler(App& app, http::Response& w, http::Request& r) {
         }
         strona.push_back(std::move(pr));
     }
-    renderIndex(w, app.szablony.tmpl, tmpl::value(strona));
+    renderIndex(w, app.templates.tmpl, tmpl::value(strona));
 }
 
 }  // namespace sztanga

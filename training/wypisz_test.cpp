@@ -13,10 +13,10 @@ Lines plus(Lines a, const Lines& b) {
     return a;
 }
 
-class DziennikTest : public TreningTest {
+class Dziennik : public Trening {
 protected:
     void SetUp() override {
-        TreningTest::SetUp();
+        Trening::SetUp();
         if (IsSkipped()) return;
         ola = t->createUser("ola");
         przysiad = t->addExercise("Przysiad", 1, "nogi");
@@ -39,7 +39,7 @@ const Rows kPlan{{"1", "10", "60", "3", "0"}};
 const Rows kOla{{"1", "5", "100", "5", "2019-05-01"}};
 const Rows kZmiany{{"0", "0", "0", "0", "FBW"}};
 
-TEST_F(DziennikTest, UnknownVisitorGetsOnlyTheAccessDeniedPage) {
+TEST_F(Dziennik, UnknownVisitorGetsOnlyTheAccessDeniedPage) {
     const http::Pairs form{{"Akcja", "zatwierdz"}, {"Nazwa", "Przysiad"}, {"Ciezar", "80"}};
     for (const std::string& c : std::vector<std::string>{"", "logowanie=brak", "logowanie=", "logowanie=" + std::string(64, 'f')}) {
         for (const char* method : {"GET", "POST"}) {
@@ -52,7 +52,7 @@ TEST_F(DziennikTest, UnknownVisitorGetsOnlyTheAccessDeniedPage) {
     EXPECT_EQ(log(ala), kWczoraj);
 }
 
-TEST_F(DziennikTest, OtherMethodsRunTheProgressionAndShowThePlan) {
+TEST_F(Dziennik, OtherMethodsRunTheProgressionAndShowThePlan) {
     for (const char* method : {"GET", "post", "HEAD"}) {
         SCOPED_TRACE(method);
         Reply r = t->call(method, "/wypisz/a/b",
@@ -114,9 +114,9 @@ std::vector<PostCase> postCases() {
     };
 }
 
-class DziennikPostTest : public DziennikTest, public ::testing::WithParamInterface<PostCase> {};
+class DziennikFormularze : public Dziennik, public ::testing::WithParamInterface<PostCase> {};
 
-TEST_P(DziennikPostTest, Post) {
+TEST_P(DziennikFormularze, Post) {
     const PostCase& c = GetParam();
     Reply r = post("/wypisz/", c.form);
     EXPECT_EQ(r.lines, c.lines);
@@ -129,9 +129,9 @@ TEST_P(DziennikPostTest, Post) {
     if (!c.abandoned && c.zmiany.empty()) EXPECT_EQ(rodzajeTreningu(r.body), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DziennikPostTest, ::testing::ValuesIn(postCases()));
+INSTANTIATE_TEST_SUITE_P(Cases, DziennikFormularze, ::testing::ValuesIn(postCases()));
 
-TEST_F(DziennikTest, OneRecordPerExerciseAndDay) {
+TEST_F(Dziennik, OneRecordPerExerciseAndDay) {
     Reply first = post("/wypisz/", zapis("Przysiad", "10", "80", "3"));
     EXPECT_EQ(first.lines, plus({"klik zat"}, prog(2)));
 
@@ -152,7 +152,7 @@ TEST_F(DziennikTest, OneRecordPerExerciseAndDay) {
                               {"1", "12", "85", "3", "2019-05-02"}}));
 }
 
-TEST_F(DziennikTest, ANameOfTwoCatalogueRowsActsOnBoth) {
+TEST_F(Dziennik, ANameOfTwoCatalogueRowsActsOnBoth) {
     sql("DELETE FROM baza.trening_cel");
     doPlanu(wioslo1, ala, 8, 40, 4);
     doPlanu(wioslo2, ala, 8, 40, 4);
@@ -175,7 +175,7 @@ TEST_F(DziennikTest, ANameOfTwoCatalogueRowsActsOnBoth) {
     EXPECT_EQ(log(ola).size(), 3u);
 }
 
-TEST_F(DziennikTest, AfterTheSettingsAreDeletedEveryVisitIsEmpty) {
+TEST_F(Dziennik, AfterTheSettingsAreDeletedEveryVisitIsEmpty) {
     post("/wypisz/", zapis("", "", "", "", "usuntrening"));
     for (int i = 0; i < 2; ++i) {
         Reply r = get("/wypisz/");
@@ -190,7 +190,7 @@ TEST_F(DziennikTest, AfterTheSettingsAreDeletedEveryVisitIsEmpty) {
 
 // Removing an exercise takes its plan rows and their history together: when
 // the database refuses to delete the history, the plan row stays as well.
-TEST_F(DziennikTest, RemovingAnExerciseIsAllOrNothing) {
+TEST_F(Dziennik, RemovingAnExerciseIsAllOrNothing) {
     doPlanu(wioslo1, ala, 8, 40, 4);
     doPlanu(wioslo2, ala, 8, 40, 4);
     treningi(wioslo2, ala, 2);
@@ -214,7 +214,7 @@ TEST_F(DziennikTest, RemovingAnExerciseIsAllOrNothing) {
 // The settings lost and restored: the empty log page sends the user to the
 // planner, whose save creates the row again, and the log shows the plan with
 // the progression once more.
-TEST_F(DziennikTest, SettingsDeletedAndSavedAgainBringThePlanBack) {
+TEST_F(Dziennik, SettingsDeletedAndSavedAgainBringThePlanBack) {
     post("/wypisz/", zapis("", "", "", "", "usuntrening"));
     Reply r = get("/wypisz/");
     EXPECT_EQ(wierszePlanu(r.body), std::vector<std::string>{});
@@ -233,7 +233,7 @@ TEST_F(DziennikTest, SettingsDeletedAndSavedAgainBringThePlanBack) {
     EXPECT_EQ(wierszePlanu(r.body), (std::vector<std::string>{"Przysiad 10 65 3"}));
 }
 
-TEST_F(DziennikTest, ThePageOffersTheFormsOfEveryRowAndAHintWhenEmpty) {
+TEST_F(Dziennik, ThePageOffersTheFormsOfEveryRowAndAHintWhenEmpty) {
     Reply r = get("/wypisz/");
     for (const char* part : {R"(<input type="hidden" name="Akcja" value="zatwierdz">)",
                              R"(<input type="hidden" name="Nazwa" value="Przysiad">)", R"(name="Powtorzenia" value="10")",
