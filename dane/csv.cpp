@@ -1,0 +1,123 @@
+#include "dane/csv.h"
+
+namespace sztanga::dane {
+
+bool CzytnikCsv::nastepny(std::vector<std::string>& pola, std::string& blad) {
+    pola.clear();
+    // Empty lines between records.
+    while (pos_ < t_.size() && (t_[pos_] == '\n' || t_[pos_] == '\r')) {
+        if (t_[pos_] == '\n') ++linia_;
+        ++pos_;
+    }
+    if (pos_ >= t_.size()) return false;
+    poczatek_ = linia_;
+    std::string pole;
+    for (;;) {
+        pole.clear();
+        if (pos_ < t_.size() && t_[pos_] == '"') {
+            const std::size_t otwarty = linia_;
+            ++pos_;
+            for (;;) {
+                if (pos_ >= t_.size()) {
+                    blad = "Cudzysłów otwarty w wierszu " + std::to_string(otwarty) + " nie został zamknięty.";
+                    return false;
+                }
+                const char c = t_[pos_++];
+                if (c == '"') {
+                    if (pos_ < t_.size() && t_[pos_] == '"') {
+                        pole.push_back('"');
+                        ++pos_;
+                        continue;
+                    }
+                    break;
+                }
+                if (c == '\n') ++linia_;
+                pole.push_back(c);
+            }
+            if (pos_ < t_.size() && t_[pos_] != sep_ && t_[pos_] != '\n' && t_[pos_] != '\r') {
+                blad = "Wiersz " + std::to_string(linia_) + ": po zamykającym cudzysłowie stoi znak inny niż separator.";
+                return false;
+            }
+        } else {
+            while (pos_ < t_.size() && t_[pos_] != sep_ && t_[pos_] != '\n' && t_[pos_] != '\r') {
+                if (t_[pos_] == '"') {
+                    blad = "Wiersz " + std::to_string(linia_) + ": cudzysłów w środku pola, które nie jest ujęte w cudzysłowy.";
+                    return false;
+                }
+                pole.push_back(t_[pos_++]);
+            }
+        }
+        pola.push_back(pole);
+        if (pos_ < t_.size() && t_[pos_] == sep_) {
+            ++pos_;
+            continue;
+        }
+        // End of the record: CRLF, LF, a lone CR or the end of the text.
+        if (pos_ < t_.size() && t_[pos_] == '\r') ++pos_;
+        if (pos_ < t_.size() && t_[pos_] == '\n') {
+            ++pos_;
+            ++linia_;
+        }
+        return true;
+    }
+}
+
+std::size_t liniaZlegoUtf8(std::string_view t) {
+    std::size_t linia = 1;
+    std::size_t i = 0;
+    while (i < t.size()) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c < 0x80) {
+            if (c == '\n') ++linia;
+            ++i;
+            continue;
+        }
+        std::size_t n;
+        unsigned min;
+        unsigned cp;
+        if ((c & 0xE0) == 0xC0) {
+            n = 1, min = 0x80, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2, min = 0x800, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return linia;
+        }
+        for (std::size_t k = 1; k <= n; ++k) {
+            if (i + k >= t.size()) return linia;
+            const auto d = static_cast<unsigned char>(t[i + k]);
+            if ((d & 0xC0) != 0x80) return linia;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return linia;
+        i += n + 1;
+    }
+    return 0;
+}
+
+void dopiszPole(std::string& out, std::string_view pole, char separator) {
+    bool cytuj = false;
+    for (char c : pole)
+        if (c == separator || c == '"' || c == '\r' || c == '\n') cytuj = true;
+    if (!cytuj) {
+        out.append(pole);
+        return;
+    }
+    out.push_back('"');
+    for (char c : pole) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+void dopiszWiersz(std::string& out, const std::vector<std::string>& pola, char separator) {
+    for (std::size_t i = 0; i < pola.size(); ++i) {
+        if (i) out.push_back(separator);
+        dopiszPole(out, pola[i], separator);
+    }
+    out.append("\r\n");
+}
+
+}  // namespace sztanga::dane

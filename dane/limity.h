@@ -1,0 +1,22 @@
+#pragma once
+// Bounds of an import, so that one upload holds a bounded amount of memory
+// and its preview stays one page.
+#include <cstddef>
+#include <cstdint>
+
+namespace sztanga::dane {
+
+// The largest file the import takes (the route's body limit is a little
+// more, for the multipart framing around it).
+inline constexpr std::size_t kNajwiekszyPlik = 10u << 20;
+// Distinct exercise names in one file, and those of them not in the
+// catalogue (each is a row of the preview's form).
+inline constexpr std::size_t kLimitNazwWPliku = 1000;
+inline constexpr std::size_t kLimitNieznanychNazw = 100;
+// Workout records of one user after an import: years of daily workouts of
+// many exercises; it keeps the export of the log far under the response limit.
+inline constexpr std::int64_t kLimitDziennika = 100000;
+// Measurement rows of one user after an import (a few a day for decades).
+inline constexpr std::int64_t kLimitPomiarow = 60000;
+
+}  // namespace sztanga::dane

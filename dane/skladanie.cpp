@@ -1,0 +1,69 @@
+#include "dane/skladanie.h"
+
+#include <cmath>
+
+#include "dane/pola.h"
+
+namespace sztanga::dane {
+
+void niezrozumiany(Wczytany& w, std::size_t linia, std::string powod) {
+    ++w.wszystkichNiezrozumianych;
+    if (w.niezrozumiane.size() < kPokazNiezrozumiane) w.niezrozumiane.push_back({linia, std::move(powod)});
+}
+
+std::size_t Skladacz::nazwa(std::string_view n) {
+    auto [it, nowa] = indeksy_.try_emplace(std::string(n), w_.nazwy.size());
+    if (nowa) w_.nazwy.emplace_back(n);
+    return it->second;
+}
+
+void Skladacz::dodaj(const Seria& s) {
+    const std::string_view n = przytnij(s.nazwa);
+    if (n.empty()) return niezrozumiany(w_, s.linia, "brak nazwy ćwiczenia");
+    if (s.rozgrzewka) {
+        ++w_.rozgrzewek;
+        return;
+    }
+    const Liczba p = liczba(s.powtorzenia);
+    if (p.zla) return niezrozumiany(w_, s.linia, "powtórzenia nie są liczbą");
+    if (p.pusta || std::llround(p.wartosc) <= 0) {
+        ++w_.bezPowtorzen;
+        return;
+    }
+    if (p.wartosc > 1000) return niezrozumiany(w_, s.linia, "więcej niż 1000 powtórzeń");
+    const Liczba c = liczba(s.ciezar);
+    if (c.zla) return niezrozumiany(w_, s.linia, "ciężar nie jest liczbą");
+    // An assisted exercise's negative weight counts as body weight.
+    const double kg = c.pusta || c.wartosc < 0 ? 0 : c.wartosc * s.mnoznik;
+    if (kg > 2000.4) return niezrozumiany(w_, s.linia, "ciężar ponad 2000 kg");
+
+    Dzien& d = dni_[{nazwa(n), s.dzien}];
+    const long long powt = std::llround(p.wartosc);
+    if (kg > d.kg || (kg == d.kg && powt > d.powtorzenia)) {
+        d.kg = kg;
+        d.powtorzenia = powt;
+    }
+    if (d.serie < 1000) ++d.serie;
+}
+
+void Skladacz::zakoncz() {
+    w_.rekordy.reserve(w_.rekordy.size() + dni_.size());
+    for (const auto& [klucz, d] : dni_)
+        w_.rekordy.push_back({klucz.first, klucz.second, std::llround(d.kg), d.powtorzenia, d.serie});
+    dni_.clear();
+}
+
+}  // namespace sztanga::dane
+
+namespace sztanga::dane {
+
+std::size_t Wczytany::rozmiar() const {
+    std::size_t n = sizeof(*this);
+    for (const auto& s : nazwy) n += sizeof(s) + s.capacity();
+    n += rekordy.capacity() * sizeof(Rekord) + pomiary.capacity() * sizeof(Pomiar) +
+         plan.capacity() * sizeof(PozycjaPlanu) + niezrozumiane.capacity() * (sizeof(Niezrozumiany) + 64);
+    for (const auto& c : wlasne) n += sizeof(c) + c.nazwa.capacity() + c.rodzaj.capacity() + c.opis.capacity() + c.zdjecie.capacity();
+    return n;
+}
+
+}  // namespace sztanga::dane

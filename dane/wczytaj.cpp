@@ -1,0 +1,246 @@
+#include "dane/wczytaj.h"
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "dane/csv.h"
+#include "dane/limity.h"
+#include "dane/pola.h"
+#include "dane/skladanie.h"
+
+namespace sztanga::dane {
+namespace {
+
+constexpr double kFunt = 0.45359237;
+
+// Header names to positions.
+class Kolumny {
+public:
+    explicit Kolumny(const std::vector<std::string>& naglowek) {
+        for (std::size_t i = 0; i < naglowek.size(); ++i) m_.emplace(std::string(przytnij(naglowek[i])), i);
+    }
+    bool ma(const char* n) const { return m_.count(n) != 0; }
+    bool maWszystkie(std::initializer_list<const char*> n) const {
+        for (const char* x : n)
+            if (!ma(x)) return false;
+        return true;
+    }
+    std::size_t operator[](const char* n) const { return m_.at(n); }
+    std::size_t ile() const { return m_.size(); }
+
+private:
+    std::unordered_map<std::string, std::size_t> m_;
+};
+
+enum class Format { Brak, Hevy, StrongNowy, StrongStary, Dziennik, Plan, Pomiary };
+
+Format rozpoznaj(const Kolumny& k, char sep) {
+    if (sep == ',' && k.maWszystkie({"start_time", "exercise_title", "set_type", "reps"}) &&
+        (k.ma("weight_kg") || k.ma("weight_lbs")))
+        return Format::Hevy;
+    if (k.maWszystkie({"Date", "Exercise Name", "Set Order", "Reps"}) && (k.ma("Weight (kg)") || k.ma("Weight (lbs)")))
+        return Format::StrongNowy;
+    if (k.maWszystkie({"Date", "Exercise Name", "Set Order", "Weight", "Weight Unit", "Reps"}))
+        return Format::StrongStary;
+    if (sep == ',' && k.maWszystkie({"data", "cwiczenie", "powtorzenia", "ciezar", "serie"})) return Format::Dziennik;
+    if (sep == ',' && k.maWszystkie({"cwiczenie", "powtorzenia", "ciezar", "serie"})) return Format::Plan;
+    if (sep == ',' && k.maWszystkie({"data", "nazwa", "wymiar"})) return Format::Pomiary;
+    return Format::Brak;
+}
+
+std::string bladLinii(std::size_t linia, const std::string& co) { return "Wiersz " + std::to_string(linia) + ": " + co; }
+
+struct Czytanie {
+    Wczytany w;
+    std::optional<BladPliku> blad;
+};
+
+// Each data row of a CSV body, with its fields and line; a row shorter than
+// the header is not understood.  Stops at broken quoting.
+void wiersze(CzytnikCsv& r, std::size_t potrzeba, Czytanie& c,
+             const std::function<void(const std::vector<std::string>&, std::size_t)>& wiersz) {
+    std::vector<std::string> pola;
+    std::string blad;
+    while (r.nastepny(pola, blad)) {
+        ++c.w.wierszy;
+        if (pola.size() == 1 && przytnij(pola[0]).empty()) continue;
+        if (pola.size() < potrzeba) {
+            niezrozumiany(c.w, r.linia(), "za mało pól (" + std::to_string(pola.size()) + " z " +
+                                              std::to_string(potrzeba) + ")");
+            continue;
+        }
+        wiersz(pola, r.linia());
+        if (c.blad) return;
+    }
+    if (!blad.empty()) c.blad = BladPliku{blad};
+}
+
+// The day of a row, or the whole file is refused.
+std::optional<std::string> dzienWiersza(const std::string& pole, std::size_t linia, Czytanie& c) {
+    auto d = dzien(pole);
+    if (!d) c.blad = BladPliku{bladLinii(linia, "„" + pole.substr(0, 40) + "” nie jest datą.")};
+    return d;
+}
+
+void obce(CzytnikCsv& r, const Kolumny& k, Format f, Czytanie& c) {
+    Skladacz s(c.w);
+    std::size_t kData, kNazwa, kCiezar, kPowt, kRodzaj;
+    std::optional<std::size_t> kJednostka;
+    double mnoznik = 1;
+    if (f == Format::Hevy) {
+        c.w.format = "Hevy";
+        kData = k["start_time"], kNazwa = k["exercise_title"], kPowt = k["reps"], kRodzaj = k["set_type"];
+        kCiezar = k.ma("weight_kg") ? k["weight_kg"] : k["weight_lbs"];
+        if (!k.ma("weight_kg")) mnoznik = kFunt;
+    } else {
+        c.w.format = f == Format::StrongNowy ? "Strong" : "Strong (starszy eksport)";
+        kData = k["Date"], kNazwa = k["Exercise Name"], kPowt = k["Reps"], kRodzaj = k["Set Order"];
+        if (f == Format::StrongNowy) {
+            kCiezar = k.ma("Weight (kg)") ? k["Weight (kg)"] : k["Weight (lbs)"];
+            if (!k.ma("Weight (kg)")) mnoznik = kFunt;
+        } else {
+            kCiezar = k["Weight"];
+            kJednostka = k["Weight Unit"];
+        }
+    }
+    wiersze(r, k.ile(), c, [&](const std::vector<std::string>& p, std::size_t linia) {
+        auto d = dzienWiersza(p[kData], linia, c);
+        if (!d) return;
+        Seria z;
+        z.linia = linia;
+        z.nazwa = p[kNazwa];
+        z.dzien = std::move(*d);
+        z.ciezar = p[kCiezar];
+        z.powtorzenia = p[kPowt];
+        z.mnoznik = mnoznik;
+        const std::string_view rodzaj = przytnij(p[kRodzaj]);
+        if (f == Format::Hevy) {
+            if (rodzaj == "warmup") z.rozgrzewka = true;
+            else if (rodzaj != "normal" && rodzaj != "failure" && rodzaj != "dropset")
+                return niezrozumiany(c.w, linia, "nieznany rodzaj serii „" + std::string(rodzaj.substr(0, 40)) + "”");
+        } else {
+            // The set's number, or a letter: W a warm-up, D a drop set, F to failure.
+            if (rodzaj == "Rest Timer" || rodzaj == "Note") return;
+            if (rodzaj == "W") z.rozgrzewka = true;
+            else if (rodzaj != "D" && rodzaj != "F" && !calkowita(rodzaj, 0, 1000000))
+                return niezrozumiany(c.w, linia, "nieznany numer serii „" + std::string(rodzaj.substr(0, 40)) + "”");
+        }
+        if (kJednostka) {
+            const std::string_view j = przytnij(p[*kJednostka]);
+            if (j == "lbs" || j == "lb") z.mnoznik = kFunt;
+            else if (j == "kg" || (j.empty() && przytnij(p[kCiezar]).empty())) z.mnoznik = 1;
+            else return niezrozumiany(c.w, linia, "nieznana jednostka ciężaru „" + std::string(j.substr(0, 20)) + "”");
+        }
+        s.dodaj(z);
+    });
+    s.zakoncz();
+}
+
+void dziennik(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
+    c.w.format = "Sztanga: dziennik treningów (CSV)";
+    Skladacz s(c.w);
+    std::set<std::pair<std::size_t, std::string>> byly;
+    wiersze(r, k.ile(), c, [&](const std::vector<std::string>& p, std::size_t linia) {
+        auto d = dzienWiersza(p[k["data"]], linia, c);
+        if (!d) return;
+        const std::string_view n = przytnij(p[k["cwiczenie"]]);
+        auto powt = calkowita(p[k["powtorzenia"]], 0, 1000);
+        auto ciezar = calkowita(p[k["ciezar"]], 0, 2000);
+        auto serie = calkowita(p[k["serie"]], 0, 1000);
+        if (n.empty()) return niezrozumiany(c.w, linia, "brak nazwy ćwiczenia");
+        if (!powt || !ciezar || !serie)
+            return niezrozumiany(c.w, linia, "powtórzenia, ciężar i serie muszą być liczbami całkowitymi w zakresie");
+        const std::size_t i = s.nazwa(n);
+        if (!byly.insert({i, *d}).second) return niezrozumiany(c.w, linia, "drugi zapis tego ćwiczenia tego dnia");
+        c.w.rekordy.push_back({i, *d, *ciezar, *powt, *serie});
+    });
+}
+
+void plan(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
+    c.w.format = "Sztanga: plan treningowy (CSV)";
+    Skladacz s(c.w);
+    std::set<std::size_t> byly;
+    wiersze(r, k.ile(), c, [&](const std::vector<std::string>& p, std::size_t linia) {
+        const std::string_view n = przytnij(p[k["cwiczenie"]]);
+        auto powt = calkowita(p[k["powtorzenia"]], 0, 1000);
+        auto ciezar = calkowita(p[k["ciezar"]], 0, 2000);
+        auto serie = calkowita(p[k["serie"]], 0, 1000);
+        if (n.empty()) return niezrozumiany(c.w, linia, "brak nazwy ćwiczenia");
+        if (!powt || !ciezar || !serie)
+            return niezrozumiany(c.w, linia, "powtórzenia, ciężar i serie muszą być liczbami całkowitymi w zakresie");
+        const std::size_t i = s.nazwa(n);
+        if (!byly.insert(i).second) return niezrozumiany(c.w, linia, "to ćwiczenie już jest w planie");
+        c.w.plan.push_back({i, *powt, *ciezar, *serie});
+    });
+}
+
+void pomiary(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
+    c.w.format = "Sztanga: pomiary ciała (CSV)";
+    wiersze(r, k.ile(), c, [&](const std::vector<std::string>& p, std::size_t linia) {
+        auto d = dzienWiersza(p[k["data"]], linia, c);
+        if (!d) return;
+        const std::string n(przytnij(p[k["nazwa"]]));
+        auto wymiar = calkowita(p[k["wymiar"]], -2147483648LL, 2147483647LL);
+        if (n != "talia" && n != "biodra" && n != "waga")
+            return niezrozumiany(c.w, linia, "pomiar musi być jednym z: talia, biodra, waga");
+        if (!wymiar) return niezrozumiany(c.w, linia, "wartość pomiaru nie jest liczbą całkowitą");
+        c.w.pomiary.push_back({*d, n, *wymiar});
+    });
+}
+
+// The bounds of one file, whatever its format.
+std::variant<Wczytany, BladPliku> wGranicach(std::variant<Wczytany, BladPliku> v) {
+    const Wczytany* w = std::get_if<Wczytany>(&v);
+    if (!w) return v;
+    if (w->nazwy.size() > kLimitNazwWPliku)
+        return BladPliku{"Plik ma ponad " + std::to_string(kLimitNazwWPliku) + " różnych nazw ćwiczeń."};
+    if (static_cast<std::int64_t>(w->rekordy.size()) > kLimitDziennika)
+        return BladPliku{"Plik ma ponad " + std::to_string(kLimitDziennika) + " dziennych zapisów treningów."};
+    if (static_cast<std::int64_t>(w->pomiary.size()) > kLimitPomiarow)
+        return BladPliku{"Plik ma ponad " + std::to_string(kLimitPomiarow) + " pomiarów."};
+    return v;
+}
+
+std::variant<Wczytany, BladPliku> czytajPlik(std::string_view t) {
+    if (t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
+    if (const std::size_t zla = liniaZlegoUtf8(t))
+        return BladPliku{bladLinii(zla, "plik nie jest zapisany w UTF-8. Zapisz go jako UTF-8 i spróbuj jeszcze raz.")};
+    std::size_t start = t.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) return BladPliku{"Plik jest pusty."};
+    if (t[start] == '{') return wczytajKopie(t);
+
+    Czytanie c;
+    for (char sep : {';', ','}) {
+        CzytnikCsv r(t, sep);
+        std::vector<std::string> naglowek;
+        std::string blad;
+        if (!r.nastepny(naglowek, blad)) continue;
+        const Kolumny k(naglowek);
+        const Format f = rozpoznaj(k, sep);
+        if (f == Format::Brak) continue;
+        switch (f) {
+        case Format::Hevy:
+        case Format::StrongNowy:
+        case Format::StrongStary: obce(r, k, f, c); break;
+        case Format::Dziennik: dziennik(r, k, c); break;
+        case Format::Plan: plan(r, k, c); break;
+        case Format::Pomiary: pomiary(r, k, c); break;
+        case Format::Brak: break;
+        }
+        if (c.blad) return *c.blad;
+        return std::move(c.w);
+    }
+    return BladPliku{
+        "Wiersz 1: nie rozpoznano formatu pliku. Import przyjmuje eksport Sztangi (CSV albo JSON), Stronga i Hevy, "
+        "z ich pierwotnym wierszem nagłówka."};
+}
+
+}  // namespace
+
+std::variant<Wczytany, BladPliku> wczytaj(std::string_view plik) { return wGranicach(czytajPlik(plik)); }
+
+}  // namespace sztanga::dane

@@ -1,0 +1,18 @@
+#pragma once
+// Reading an uploaded file in any format the import takes, recognised from
+// its header row: Sztanga's own export (the log, plan and measurement CSVs,
+// and the JSON backup), Strong (the current ';'-quoted form and the older
+// one with a weight unit) and Hevy (kg or lbs).
+#include <string_view>
+#include <variant>
+
+#include "dane/wczytany.h"
+
+namespace sztanga::dane {
+
+std::variant<Wczytany, BladPliku> wczytaj(std::string_view plik);
+
+// The JSON backup (kopia.cpp); `plik` starts with '{'.
+std::variant<Wczytany, BladPliku> wczytajKopie(std::string_view plik);
+
+}  // namespace sztanga::dane

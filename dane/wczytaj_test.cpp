@@ -1,0 +1,167 @@
+// Reading each format the import takes, and folding its sets into one record
+// per exercise and day; the files of dane/przyklady/ hold the awkward cases.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "dane/csv.h"
+#include "dane/pola.h"
+#include "dane/wczytaj.h"
+
+namespace sztanga::dane {
+namespace {
+
+std::string przyklad(const std::string& nazwa) {
+    std::ifstream f(std::string(SZTANGA_SOURCE_DIR) + "/dane/przyklady/" + nazwa, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A record as "name day kg reps sets".
+std::vector<std::string> rekordy(const Wczytany& w) {
+    std::vector<std::string> out;
+    for (const auto& r : w.rekordy)
+        out.push_back(w.nazwy[r.cwiczenie] + " " + r.dzien + " " + std::to_string(r.ciezar) + " " +
+                      std::to_string(r.powtorzenia) + " " + std::to_string(r.serie));
+    return out;
+}
+
+std::vector<std::string> niezrozumiane(const Wczytany& w) {
+    std::vector<std::string> out;
+    for (const auto& n : w.niezrozumiane) out.push_back(std::to_string(n.linia) + ": " + n.powod);
+    return out;
+}
+
+struct Przypadek {
+    const char* plik;
+    const char* format;
+    std::vector<std::string> rekordy;
+    std::size_t rozgrzewek, bezPowtorzen;
+    std::vector<std::string> niezrozumiane;
+};
+
+TEST(Wczytaj, FormatsFoldIntoDailyRecords) {
+    const Przypadek przypadki[] = {
+        {"strong.csv", "Strong",
+         {"Squat (Barbell) 2025-09-15 103 4 3",  // 102.5 twice: the set with more repetitions; the warm-up left out
+          "Bench Press (Barbell) 2025-09-15 13 10 1",  // float noise rounded, the empty set not counted
+          "Pull Up 2025-09-17 0 8 1",                  // body weight
+          "Wyciskanie żołnierskie 2025-09-17 40 8 1"},
+         1, 1, {"12: ciężar nie jest liczbą"}},
+        {"strong_stary.csv", "Strong (starszy eksport)",
+         {"Deadlift (Barbell) 2019-05-01 143 3 2",  // 315 lbs
+          "Squat (Barbell) 2019-05-03 100 5 2"},
+         0, 1, {"7: nieznana jednostka ciężaru „stone”"}},
+        {"hevy.csv", "Hevy",
+         {"Bench Press (Barbell) 2025-09-15 80 9 3",  // normal, failure and drop set count; the warm-up does not
+          "Triceps Dip 2025-09-15 0 12 1", "Przysiad ze sztangą 2025-09-16 100 5 1",
+          "Kettlebell Swing 2025-09-16 24 15 1"},
+         1, 1, {"11: nieznany rodzaj serii „stretch”"}},
+        {"hevy_lbs.csv", "Hevy", {"Squat (Barbell) 2025-10-01 102 5 2"}, 1, 0, {}},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.plik);
+        auto v = wczytaj(przyklad(p.plik));
+        ASSERT_TRUE(std::holds_alternative<Wczytany>(v)) << std::get<BladPliku>(v).tekst;
+        const Wczytany& w = std::get<Wczytany>(v);
+        EXPECT_EQ(w.format, p.format);
+        EXPECT_EQ(rekordy(w), p.rekordy);
+        EXPECT_EQ(w.rozgrzewek, p.rozgrzewek);
+        EXPECT_EQ(w.bezPowtorzen, p.bezPowtorzen);
+        EXPECT_EQ(niezrozumiane(w), p.niezrozumiane);
+        EXPECT_TRUE(w.pomiary.empty());
+    }
+}
+
+TEST(Wczytaj, OwnCsvFiles) {
+    auto d = wczytaj(
+        "\xEF\xBB\xBF"
+        "data,cwiczenie,powtorzenia,ciezar,serie\r\n2026-01-02,Martwy ciąg,5,140,3\r\n2026-01-02,\"Wiosłowanie, "
+        "\"\"nowe\"\"\",8,60,4\r\n2026-01-02,Martwy ciąg,5,150,3\r\n2026-01-03,Martwy ciąg,5,12.5,3\r\n");
+    ASSERT_TRUE(std::holds_alternative<Wczytany>(d)) << std::get<BladPliku>(d).tekst;
+    EXPECT_EQ(rekordy(std::get<Wczytany>(d)),
+              (std::vector<std::string>{"Martwy ciąg 2026-01-02 140 5 3", "Wiosłowanie, \"nowe\" 2026-01-02 60 8 4"}));
+    EXPECT_EQ(niezrozumiane(std::get<Wczytany>(d)),
+              (std::vector<std::string>{"4: drugi zapis tego ćwiczenia tego dnia",
+                                        "5: powtórzenia, ciężar i serie muszą być liczbami całkowitymi w zakresie"}));
+
+    auto m = wczytaj("data,nazwa,wymiar\n2026-01-02,waga,80\n2026-01-02,talia,90\n2026-01-02,szyja,40\n");
+    ASSERT_TRUE(std::holds_alternative<Wczytany>(m));
+    EXPECT_EQ(std::get<Wczytany>(m).pomiary.size(), 2u);
+    EXPECT_EQ(std::get<Wczytany>(m).wszystkichNiezrozumianych, 1u);
+
+    auto p = wczytaj("cwiczenie,powtorzenia,ciezar,serie\nMartwy ciąg,5,100,3\n");
+    ASSERT_TRUE(std::holds_alternative<Wczytany>(p));
+    ASSERT_EQ(std::get<Wczytany>(p).plan.size(), 1u);
+    EXPECT_EQ(std::get<Wczytany>(p).plan[0].ciezar, 100);
+}
+
+TEST(Wczytaj, MalformedFilesNameTheLine) {
+    const std::string hevy = "title,start_time,end_time,description,exercise_title,superset_id,exercise_notes,"
+                             "set_index,set_type,weight_kg,reps,distance_km,duration_seconds,rpe\n";
+    const std::string wiersz = "\"A\",\"15 Sep 2025, 07:48\",\"\",\"\",\"Squat\",,\"\",0,\"normal\",100,5,,,\n";
+    const struct {
+        std::string plik, blad;
+    } przypadki[] = {
+        {"", "Plik jest pusty."},
+        {"a,b,c\n1,2,3\n", "Wiersz 1: nie rozpoznano formatu pliku"},
+        {hevy + wiersz + "\"A\",\"15 Sep 2025, 07:48\",\"\",\"\",\"Sq\xff\",,\"\",0,\"normal\",100,5,,,\n",
+         "Wiersz 3: plik nie jest zapisany w UTF-8"},
+        {hevy + wiersz + "\"A\",\"31 Sep 2025, 07:48\",\"\",\"\",\"Squat\",,\"\",0,\"normal\",100,5,,,\n",
+         "Wiersz 3: „31 Sep 2025, 07:48” nie jest datą."},
+        {hevy + wiersz + "\"A\",\"15 Sep 2025, 07:48\",\"\",\"\",\"Squat\",,\"notatka\n\nbez końca,0,normal,1,1,,,\n",
+         "Cudzysłów otwarty w wierszu 3 nie został zamknięty."},
+        {hevy + "\"A\"x,\"15 Sep 2025, 07:48\",\"\",\"\",\"Squat\",,\"\",0,\"normal\",100,5,,,\n",
+         "Wiersz 2: po zamykającym cudzysłowie"},
+        {"data,nazwa,wymiar\n2026-13-01,waga,80\n", "Wiersz 2: „2026-13-01” nie jest datą."},
+        {"{\"format\": \"sztanga\",\n \"dziennik\": [\n [\"2026-01-02\", \"A\", 5, 100, 3],,\n]}",
+         "Wiersz 3: plik JSON jest uszkodzony"},
+        {"{\"format\": \"inny\"}", "to nie jest kopia zapasowa Sztangi"},
+        {"{\"format\": \"sztanga\", \"dziennik\": [[\"2026-02-30\", \"A\", 5, 100, 3]]}",
+         "Kopia JSON, dziennik, pozycja 1: „2026-02-30” nie jest datą."},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.plik);
+        auto v = wczytaj(p.plik);
+        ASSERT_TRUE(std::holds_alternative<BladPliku>(v));
+        EXPECT_NE(std::get<BladPliku>(v).tekst.find(p.blad), std::string::npos) << std::get<BladPliku>(v).tekst;
+    }
+}
+
+TEST(Pola, DaysAndNumbers) {
+    const struct {
+        const char* tekst;
+        const char* dzien;
+    } dni[] = {{"2025-09-15", "2025-09-15"},         {"2025-09-15 07:48:00", "2025-09-15"},
+               {"2025-09-15T07:48", "2025-09-15"},   {"15 Sep 2025, 07:48", "2025-09-15"},
+               {"5 Jan 2024, 23:59", "2024-01-05"},  {"29 Feb 2024, 10:00", "2024-02-29"},
+               {"29 Feb 2023, 10:00", ""},           {"2025-02-29", ""},
+               {"15 Sept 2025, 07:48", ""},          {"2025-09-15 25:00", ""},
+               {"15.09.2025", ""},                   {"", ""}};
+    for (const auto& d : dni) EXPECT_EQ(dzien(d.tekst).value_or(""), d.dzien) << d.tekst;
+    EXPECT_DOUBLE_EQ(liczba("12,5").wartosc, 12.5);
+    EXPECT_TRUE(liczba(" ").pusta);
+    EXPECT_TRUE(liczba("12kg").zla);
+    EXPECT_TRUE(liczba("inf").zla);
+}
+
+TEST(Csv, WritesWhatItReads) {
+    std::string out;
+    dopiszWiersz(out, {"zwykłe", "z, przecinkiem", "z \"cudzysłowem\"", "dwie\nlinie", ""});
+    EXPECT_EQ(out, "zwykłe,\"z, przecinkiem\",\"z \"\"cudzysłowem\"\"\",\"dwie\nlinie\",\r\n");
+    CzytnikCsv r(out, ',');
+    std::vector<std::string> pola;
+    std::string blad;
+    ASSERT_TRUE(r.nastepny(pola, blad));
+    EXPECT_EQ(pola, (std::vector<std::string>{"zwykłe", "z, przecinkiem", "z \"cudzysłowem\"", "dwie\nlinie", ""}));
+    EXPECT_FALSE(r.nastepny(pola, blad));
+    EXPECT_TRUE(blad.empty());
+}
+
+}  // namespace
+}  // namespace sztanga::dane

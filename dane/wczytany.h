@@ -1,0 +1,78 @@
+#pragma once
+// What an imported file holds once it is read: the workouts folded into one
+// record per exercise and day (as the log keeps them), and what only
+// Sztanga's own export carries (measurements, the plan, own exercises and the
+// settings).  Exercise names are the file's; they are matched to the
+// catalogue later, when the user sees them.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sztanga::dane {
+
+// One day's record of one exercise: the heaviest working set, its
+// repetitions and the number of working sets.  `dzien` is "2006-01-02".
+struct Rekord {
+    std::size_t cwiczenie = 0;  // index into Wczytany::nazwy
+    std::string dzien;
+    std::int64_t ciezar = 0;  // whole kg
+    std::int64_t powtorzenia = 0;
+    std::int64_t serie = 0;
+};
+
+struct Pomiar {
+    std::string dzien;
+    std::string nazwa;  // "talia", "biodra" or "waga"
+    std::int64_t wymiar = 0;
+};
+
+struct PozycjaPlanu {
+    std::size_t cwiczenie = 0;
+    std::int64_t powtorzenia = 0;
+    std::int64_t ciezar = 0;
+    std::int64_t serie = 0;
+};
+
+struct WlasneCwiczenie {
+    std::string nazwa, rodzaj, opis, zdjecie;
+};
+
+struct Ustawienia {
+    std::int64_t ciezar_dodaj = 0, powtorzenie_dodaj = 0, co_ile_ciezar = 0, co_ile_powtorzenie = 0;
+    std::string rodzaj_treningu;
+};
+
+// A row the reader could not use; the file is still read.
+struct Niezrozumiany {
+    std::size_t linia = 0;
+    std::string powod;
+};
+
+struct Wczytany {
+    std::string format;               // shown to the user: "Strong", "Hevy", ...
+    std::vector<std::string> nazwy;   // exercise names as the file spells them, first seen first
+    std::vector<Rekord> rekordy;      // by name, then day
+    std::vector<Pomiar> pomiary;
+    std::vector<PozycjaPlanu> plan;
+    std::vector<WlasneCwiczenie> wlasne;
+    std::optional<Ustawienia> ustawienia;
+    std::vector<Niezrozumiany> niezrozumiane;  // the first kPokazNiezrozumiane of them
+    std::size_t wszystkichNiezrozumianych = 0;
+    std::size_t rozgrzewek = 0;        // warm-up sets left out
+    std::size_t bezPowtorzen = 0;      // sets without repetitions, skipped
+    std::size_t wierszy = 0;           // data rows read
+
+    // Rough bytes held, for the bound of the preview cache.
+    std::size_t rozmiar() const;
+};
+
+inline constexpr std::size_t kPokazNiezrozumiane = 50;
+
+// The file could not be read at all: a message naming the line.
+struct BladPliku {
+    std::string tekst;
+};
+
+}  // namespace sztanga::dane
