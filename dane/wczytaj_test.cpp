@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dane/csv.h"
+#include "dane/nazwy.h"
 #include "dane/pola.h"
 #include "dane/wczytaj.h"
 
@@ -161,6 +162,25 @@ TEST(Csv, WritesWhatItReads) {
     EXPECT_EQ(pola, (std::vector<std::string>{"zwykłe", "z, przecinkiem", "z \"cudzysłowem\"", "dwie\nlinie", ""}));
     EXPECT_FALSE(r.nastepny(pola, blad));
     EXPECT_TRUE(blad.empty());
+}
+
+}  // namespace
+}  // namespace sztanga::dane
+
+namespace sztanga::dane {
+namespace {
+
+// Every Polish name of the table is a shared exercise of the seed.
+TEST(TablicaNazw, NamesOfTheSharedCatalogue) {
+    std::ifstream f(std::string(SZTANGA_SOURCE_DIR) + "/db/seed_cwiczenia.sql");
+    std::stringstream s;
+    s << f.rdbuf();
+    for (const auto& [en, pl] : tablicaNazw()) EXPECT_NE(s.str().find(std::string("('") + pl + "',"), std::string::npos) << en;
+    EXPECT_EQ(polskaNazwa("squat (barbell)").value_or(""), "Przysiad ze sztangą");
+    EXPECT_FALSE(polskaNazwa("Squat"));
+    EXPECT_EQ(zgadnijRodzaj("Hanging Leg Raise"), "brzuch");
+    EXPECT_EQ(zgadnijRodzaj("Seated Calf Raise"), "nogi");
+    EXPECT_EQ(zgadnijRodzaj("Lat Pulldown (Cable)"), "plecy");
 }
 
 }  // namespace

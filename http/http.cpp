@@ -191,9 +191,13 @@ Pairs parseCookies(std::string_view header) {
     return out;
 }
 
-Pairs parseMultipart(std::string_view body, std::string_view boundary) {
-    Pairs out;
-    if (boundary.empty()) return out;
+namespace {
+
+// Calls `part(name, isFile, content)` for each well-formed part of a
+// multipart body, in order.
+template <class F>
+void eachPart(std::string_view body, std::string_view boundary, F&& part) {
+    if (boundary.empty()) return;
     const std::string dash = "--" + std::string(boundary);
     // The first delimiter may open the body or follow a preamble line.
     std::size_t pos;
@@ -201,7 +205,7 @@ Pairs parseMultipart(std::string_view body, std::string_view boundary) {
         pos = 0;
     } else {
         pos = body.find("\n" + dash);
-        if (pos == std::string_view::npos) return out;
+        if (pos == std::string_view::npos) return;
         ++pos;
     }
     for (;;) {
@@ -215,22 +219,40 @@ Pairs parseMultipart(std::string_view body, std::string_view boundary) {
         if (next == std::string_view::npos) break;
         std::size_t end = next;
         if (end > start && body[end - 1] == '\r') --end;
-        std::string_view part = body.substr(start, end - start);
-        std::size_t hdrEnd = part.find("\r\n\r\n");
+        std::string_view content = body.substr(start, end - start);
+        std::size_t hdrEnd = content.find("\r\n\r\n");
         std::size_t skip = 4;
         if (hdrEnd == std::string_view::npos) {
-            hdrEnd = part.find("\n\n");
+            hdrEnd = content.find("\n\n");
             skip = 2;
         }
         if (hdrEnd != std::string_view::npos) {
             std::string name;
             bool isFile = false;
-            if (partName(part.substr(0, hdrEnd), name, isFile) && !isFile)
-                out.emplace_back(std::move(name), std::string(part.substr(hdrEnd + skip)));
+            if (partName(content.substr(0, hdrEnd), name, isFile)) part(name, isFile, content.substr(hdrEnd + skip));
         }
         pos = next + 1;
     }
+}
+
+}  // namespace
+
+Pairs parseMultipart(std::string_view body, std::string_view boundary) {
+    Pairs out;
+    eachPart(body, boundary, [&](std::string& name, bool isFile, std::string_view content) {
+        if (!isFile) out.emplace_back(std::move(name), std::string(content));
+    });
     return out;
+}
+
+std::optional<std::string_view> uploadedFile(const Request& r, std::string_view field) {
+    MediaType ct = parseMediaType(r.header("Content-Type").value_or(""));
+    if (ct.type != "multipart/form-data") return std::nullopt;
+    std::optional<std::string_view> found;
+    eachPart(r.body, paramOf(ct, "boundary"), [&](const std::string& name, bool isFile, std::string_view content) {
+        if (isFile && !found && name == field) found = content;
+    });
+    return found;
 }
 
 std::string cleanPath(std::string_view p) {

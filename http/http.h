@@ -89,6 +89,9 @@ bool unescape(std::string_view in, std::string& out, bool plusSpace);
 Pairs parseCookies(std::string_view header);
 // multipart/form-data fields (files are skipped).
 Pairs parseMultipart(std::string_view body, std::string_view boundary);
+// The content of the first file part named `field` of a multipart/form-data
+// body (a view into r.body), or nothing.
+std::optional<std::string_view> uploadedFile(const Request& r, std::string_view field);
 
 // Path cleaning: "." and ".." resolved, never above "/", repeated slashes
 // collapsed, a trailing slash kept.  "" becomes "/".

@@ -205,6 +205,12 @@ TEST(ParseMultipart, FieldsFilesAndDamage) {
     EXPECT_EQ(parseMultipart(cut, "b"), (Pairs{{"a", "1"}}));
     EXPECT_EQ(parseMultipart("garbage", "b"), Pairs{});
     EXPECT_EQ(parseMultipart(body, ""), Pairs{});
+
+    // The file part is the handler's to take, by its field name.
+    Request up = makeRequest("POST", "/", {{"Content-Type", "multipart/form-data; boundary=b"}}, body);
+    EXPECT_EQ(uploadedFile(up, "plik").value_or("none"), "file content");
+    EXPECT_FALSE(uploadedFile(up, "Nazwa"));
+    EXPECT_FALSE(uploadedFile(makeRequest("POST", "/", {}, body), "plik"));
 }
 
 TEST(MakeRequest, HeaderLookupIgnoresCase) {

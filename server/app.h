@@ -11,6 +11,7 @@
 #include "base/console.h"
 #include "base/process_pool.h"
 #include "base/rate_limit.h"
+#include "dane/schowek.h"
 #include "db/baza.h"
 #include "db/slots.h"
 #include "tmpl/tmpl.h"
@@ -63,6 +64,9 @@ struct App {
     // How long a login refused by those limits waits before its answer, so
     // that a client cannot retry in a tight loop (no database is held).
     std::chrono::milliseconds loginRefusalDelay{1000};
+    // Imported files waiting for their commit (dane/schowek.h): one per
+    // user, 30 minutes, 32 and 64 MB in all.
+    dane::Schowek importy{};
 
     // Today's date in the server's local time zone, "2006-01-02".
     std::string today() const;

@@ -10,6 +10,9 @@
 #include "catalogue/opis_cwiczenia.h"
 #include "catalogue/szukaj.h"
 #include "catalogue/usun_cwiczenie.h"
+#include "dane/eksport.h"
+#include "dane/import.h"
+#include "dane/limity.h"
 #include "http/static_files.h"
 #include "progress/obwody.h"
 #include "progress/wymiary.h"
@@ -39,6 +42,12 @@ http::Router makeRouter(App& app) {
     r.handle("/haslo/", bind(zmianaHasla));
     r.handle("/obwody/", bind(obwody), http::RouteOptions::noForm());
     r.handle("/szukaj/", bind(szukaj));
+    r.handle("/eksport/", bind(eksport), http::RouteOptions::noForm());
+    // The one route that takes a large body: an uploaded file and the
+    // multipart framing around it.
+    http::RouteOptions plik;
+    plik.body = plik.formBody = dane::kNajwiekszyPlik + 64 * 1024;
+    r.handle("/import/", bind(importDanych), plik);
     r.otherwise(bind(nieZnaleziono));
     return r;
 }

@@ -1,0 +1,174 @@
+// "/eksport/": the user's own data to take away.  The page links the files;
+// "/eksport/dziennik.csv", "plan.csv" and "pomiary.csv" are CSV (RFC 4180,
+// UTF-8, a header row, ISO dates), "/eksport/kopia.json" all of it with the
+// settings and the own exercises.  Only the user's rows, and only names of
+// exercises the user sees.  Changes nothing.
+//
+// A page beside the original ones: none of its output is fixed for
+// compatibility.
+#include "dane/eksport.h"
+
+#include <string>
+#include <vector>
+
+#include "dane/csv.h"
+#include "dane/json_tekst.h"
+#include "db/baza.h"
+#include "http/http.h"
+#include "pages/records.h"
+#include "server/render.h"
+#include "server/sesje.h"
+
+namespace sztanga {
+namespace {
+
+constexpr const char* kDziennik =
+    "SELECT t.data_t, c.nazwa, t.powtorzenia, t.ciezar, t.serie FROM baza.trening_rzeczywisty AS t "
+    "JOIN baza.cwiczenie AS c ON c.id_cwiczenie=t.id_cwiczenia AND (c.uzytkownik=? OR c.uzytkownik=1) "
+    "WHERE t.id_uzytkownik=? ORDER BY t.data_t, c.nazwa";
+constexpr const char* kPlan =
+    "SELECT c.nazwa, n.powtorzenia, n.ciezar, n.serie FROM baza.trening_cel AS n "
+    "JOIN baza.cwiczenie AS c ON c.id_cwiczenie=n.id_cwiczenie AND (c.uzytkownik=? OR c.uzytkownik=1) "
+    "WHERE n.id_uzytkownik=? ORDER BY c.nazwa";
+constexpr const char* kPomiary =
+    "SELECT data, nazwa, wymiar FROM baza.wymiary WHERE id_uzytkownik=? ORDER BY data, id_wymiaru";
+constexpr const char* kWlasne =
+    "SELECT nazwa, rodzaj, opis, zdjecie FROM baza.cwiczenie WHERE uzytkownik=? ORDER BY nazwa, id_cwiczenie";
+constexpr const char* kUstawienia =
+    "SELECT ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, co_ile_powtorzenie, rodzaj_treningu FROM baza.zmiany "
+    "WHERE id_uzytkownik=?";
+
+void plik(http::Response& w, const std::string& typ, const std::string& nazwa, const std::string& dzis) {
+    w.contentType = typ;
+    w.headers.emplace_back("Content-Disposition", "attachment; filename=\"sztanga-" + nazwa + "-" + dzis + "\"");
+}
+
+void dziennikCsv(db::Baza& b, const std::string& id, std::string& out) {
+    dane::dopiszWiersz(out, {"data", "cwiczenie", "powtorzenia", "ciezar", "serie"});
+    db::Result r = b.query(kDziennik, {db::text(id), db::text(id)});
+    while (r.next())
+        dane::dopiszWiersz(out, {r.text(0), r.text(1), std::to_string(r.int64(2)), std::to_string(r.int64(3)),
+                                 std::to_string(r.int64(4))});
+}
+
+void planCsv(db::Baza& b, const std::string& id, std::string& out) {
+    dane::dopiszWiersz(out, {"cwiczenie", "powtorzenia", "ciezar", "serie"});
+    db::Result r = b.query(kPlan, {db::text(id), db::text(id)});
+    while (r.next())
+        dane::dopiszWiersz(out, {r.text(0), std::to_string(r.int64(1)), std::to_string(r.int64(2)),
+                                 std::to_string(r.int64(3))});
+}
+
+void pomiaryCsv(db::Baza& b, const std::string& id, std::string& out) {
+    dane::dopiszWiersz(out, {"data", "nazwa", "wymiar"});
+    db::Result r = b.query(kPomiary, {db::text(id)});
+    while (r.next()) dane::dopiszWiersz(out, {r.text(0), r.text(1), std::to_string(r.int64(2))});
+}
+
+// The backup: objects for the few settings, own exercises and plan rows,
+// rows of values (in the order "…_kolumny" names) for the many records.
+void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
+    using dane::dopiszJson;
+    out += "{\n\"format\": \"sztanga\",\n\"wersja\": 1,\n\"ustawienia\": ";
+    {
+        db::Result r = b.query(kUstawienia, {db::text(id)});
+        if (r.next()) {
+            out += "{\"ciezar_dodaj\": " + std::to_string(r.int64(0)) +
+                   ", \"powtorzenie_dodaj\": " + std::to_string(r.int64(1)) +
+                   ", \"co_ile_ciezar\": " + std::to_string(r.int64(2)) +
+                   ", \"co_ile_powtorzenie\": " + std::to_string(r.int64(3)) + ", \"rodzaj_treningu\": ";
+            dopiszJson(out, r.text(4));
+            out += "}";
+            r.release();
+        } else {
+            out += "null";
+        }
+    }
+    out += ",\n\"cwiczenia_wlasne\": [";
+    {
+        db::Result r = b.query(kWlasne, {db::text(id)});
+        const char* sep = "\n";
+        while (r.next()) {
+            out += sep;
+            out += "{\"nazwa\": ";
+            dopiszJson(out, r.text(0));
+            out += ", \"rodzaj\": ";
+            dopiszJson(out, r.text(1));
+            out += ", \"opis\": ";
+            dopiszJson(out, r.text(2));
+            out += ", \"zdjecie\": ";
+            dopiszJson(out, r.text(3));
+            out += "}";
+            sep = ",\n";
+        }
+    }
+    out += "\n],\n\"plan\": [";
+    {
+        db::Result r = b.query(kPlan, {db::text(id), db::text(id)});
+        const char* sep = "\n";
+        while (r.next()) {
+            out += sep;
+            out += "{\"cwiczenie\": ";
+            dopiszJson(out, r.text(0));
+            out += ", \"powtorzenia\": " + std::to_string(r.int64(1)) + ", \"ciezar\": " + std::to_string(r.int64(2)) +
+                   ", \"serie\": " + std::to_string(r.int64(3)) + "}";
+            sep = ",\n";
+        }
+    }
+    out += "\n],\n\"dziennik_kolumny\": [\"data\", \"cwiczenie\", \"powtorzenia\", \"ciezar\", \"serie\"],\n\"dziennik\": [";
+    {
+        db::Result r = b.query(kDziennik, {db::text(id), db::text(id)});
+        const char* sep = "\n";
+        while (r.next()) {
+            out += sep;
+            out += "[\"" + r.text(0) + "\", ";
+            dopiszJson(out, r.text(1));
+            out += ", " + std::to_string(r.int64(2)) + ", " + std::to_string(r.int64(3)) + ", " +
+                   std::to_string(r.int64(4)) + "]";
+            sep = ",\n";
+        }
+    }
+    out += "\n],\n\"pomiary_kolumny\": [\"data\", \"nazwa\", \"wymiar\"],\n\"pomiary\": [";
+    {
+        db::Result r = b.query(kPomiary, {db::text(id)});
+        const char* sep = "\n";
+        while (r.next()) {
+            out += sep;
+            out += "[\"" + r.text(0) + "\", ";
+            dopiszJson(out, r.text(1));
+            out += ", " + std::to_string(r.int64(2)) + "]";
+            sep = ",\n";
+        }
+    }
+    out += "\n]\n}\n";
+}
+
+}  // namespace
+
+void eksport(App& app, http::Response& w, http::Request& r) {
+    if (brakDostepu(app, w, r)) return;
+    const std::string id = getCookie(app, w, r);
+    const std::string sciezka = http::cleanPath(r.path);
+    const std::string co = sciezka.rfind("/eksport/", 0) == 0 ? sciezka.substr(9) : std::string();
+    const std::string dzis = app.today();
+    constexpr const char* kCsv = "text/csv; charset=utf-8";
+
+    db::Baza b(app.db);
+    if (co == "dziennik.csv") {
+        dziennikCsv(b, id, w.body);
+        plik(w, kCsv, "dziennik", dzis + ".csv");
+    } else if (co == "plan.csv") {
+        planCsv(b, id, w.body);
+        plik(w, kCsv, "plan", dzis + ".csv");
+    } else if (co == "pomiary.csv") {
+        pomiaryCsv(b, id, w.body);
+        plik(w, kCsv, "pomiary", dzis + ".csv");
+    } else if (co == "kopia.json") {
+        kopiaJson(b, id, w.body);
+        plik(w, "application/json; charset=utf-8", "kopia", dzis + ".json");
+    } else {
+        renderFile(w, "eksport.html", tmpl::value(zakladka()));
+    }
+}
+
+}  // namespace sztanga

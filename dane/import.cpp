@@ -1,0 +1,230 @@
+// "/import/": a file from Sztanga's own export, Strong or Hevy into the log.
+// A POST with "Akcja" "wczytaj" and the file "Plik" reads it and shows the
+// preview; "sprawdz" shows it again with the posted choices for the names
+// the catalogue lacks; "zapisz" writes it in one transaction.  Between the
+// requests the file waits, read, in the App's bounded cache under a token
+// ("Podglad").  Nothing is written before "zapisz"; other methods show the
+// upload form.
+//
+// A page beside the original ones: none of its output is fixed for
+// compatibility.
+#include "dane/import.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "dane/limity.h"
+#include "dane/podglad.h"
+#include "dane/schowek.h"
+#include "dane/wczytaj.h"
+#include "db/baza.h"
+#include "progress/daty.h"
+#include "server/render.h"
+#include "server/sesje.h"
+#include "tmpl/value.h"
+
+namespace sztanga {
+namespace {
+
+struct Opcja {
+    std::string Wartosc, Nazwa;
+    bool Wybrana = false;
+};
+
+struct Nieznana {
+    std::string Pole;  // the index in the file, for the field names
+    std::string ZPliku, Rodzaj;
+    std::int64_t Rekordow = 0;
+    std::vector<Opcja> Opcje;
+};
+
+struct Znana {
+    std::string ZPliku, Cel;
+    std::int64_t Rekordow = 0;
+};
+
+struct Wiersz {
+    std::int64_t Linia = 0;
+    std::string Powod;
+};
+
+struct StronaImportu {
+    std::string Blad;
+    std::vector<std::string> Bledy;
+    bool Podglad = false;
+    std::string Token, Format;
+    std::int64_t Dni = 0;
+    std::string Pierwszy, Ostatni;
+    std::int64_t DoDodania = 0, JuzSa = 0, WPlikuDwa = 0, Pominiete = 0, Rozgrzewek = 0, BezPowtorzen = 0;
+    std::int64_t PomiarowDoDodania = 0, PomiarowJuzSa = 0, PlanuDoDodania = 0, PlanuJuzJest = 0, NowychCwiczen = 0;
+    bool Ustawienia = false;
+    std::vector<Wiersz> Niezrozumiane;
+    std::int64_t Niezrozumianych = 0;
+    std::vector<Znana> Znane;
+    std::vector<Nieznana> Nieznane;
+    std::vector<std::string> Rodzaje;
+    bool Zapisano = false;
+    std::int64_t ZapisanoRekordow = 0, ZapisanoPomiarow = 0, ZapisanoPlanu = 0, ZapisanoCwiczen = 0;
+    bool ZapisanoUstawienia = false;
+    std::int64_t NajwiekszyPlik = static_cast<std::int64_t>(dane::kNajwiekszyPlik);
+};
+
+}  // namespace
+}  // namespace sztanga
+
+template <>
+struct tmpl::Describe<sztanga::Opcja> {
+    using T = sztanga::Opcja;
+    static constexpr auto fields =
+        std::make_tuple(field("Wartosc", &T::Wartosc), field("Nazwa", &T::Nazwa), field("Wybrana", &T::Wybrana));
+};
+template <>
+struct tmpl::Describe<sztanga::Nieznana> {
+    using T = sztanga::Nieznana;
+    static constexpr auto fields = std::make_tuple(field("Pole", &T::Pole), field("ZPliku", &T::ZPliku),
+                                                   field("Rodzaj", &T::Rodzaj), field("Rekordow", &T::Rekordow),
+                                                   field("Opcje", &T::Opcje));
+};
+template <>
+struct tmpl::Describe<sztanga::Znana> {
+    using T = sztanga::Znana;
+    static constexpr auto fields =
+        std::make_tuple(field("ZPliku", &T::ZPliku), field("Cel", &T::Cel), field("Rekordow", &T::Rekordow));
+};
+template <>
+struct tmpl::Describe<sztanga::Wiersz> {
+    using T = sztanga::Wiersz;
+    static constexpr auto fields = std::make_tuple(field("Linia", &T::Linia), field("Powod", &T::Powod));
+};
+template <>
+struct tmpl::Describe<sztanga::StronaImportu> {
+    using T = sztanga::StronaImportu;
+    static constexpr auto fields = std::make_tuple(
+        field("Blad", &T::Blad), field("Bledy", &T::Bledy), field("Podglad", &T::Podglad), field("Token", &T::Token),
+        field("Format", &T::Format), field("Dni", &T::Dni), field("Pierwszy", &T::Pierwszy),
+        field("Ostatni", &T::Ostatni), field("DoDodania", &T::DoDodania), field("JuzSa", &T::JuzSa),
+        field("WPlikuDwa", &T::WPlikuDwa), field("Pominiete", &T::Pominiete), field("Rozgrzewek", &T::Rozgrzewek),
+        field("BezPowtorzen", &T::BezPowtorzen), field("PomiarowDoDodania", &T::PomiarowDoDodania),
+        field("PomiarowJuzSa", &T::PomiarowJuzSa), field("PlanuDoDodania", &T::PlanuDoDodania),
+        field("PlanuJuzJest", &T::PlanuJuzJest), field("NowychCwiczen", &T::NowychCwiczen),
+        field("Ustawienia", &T::Ustawienia), field("Niezrozumiane", &T::Niezrozumiane),
+        field("Niezrozumianych", &T::Niezrozumianych), field("Znane", &T::Znane), field("Nieznane", &T::Nieznane),
+        field("Rodzaje", &T::Rodzaje), field("Zapisano", &T::Zapisano), field("ZapisanoRekordow", &T::ZapisanoRekordow),
+        field("ZapisanoPomiarow", &T::ZapisanoPomiarow), field("ZapisanoPlanu", &T::ZapisanoPlanu),
+        field("ZapisanoCwiczen", &T::ZapisanoCwiczen), field("ZapisanoUstawienia", &T::ZapisanoUstawienia),
+        field("NajwiekszyPlik", &T::NajwiekszyPlik));
+};
+
+namespace sztanga {
+namespace {
+
+constexpr const char* kWidoczne =
+    "SELECT nazwa FROM baza.cwiczenie WHERE (uzytkownik=? OR uzytkownik=1) AND duplikat=0 ORDER BY nazwa";
+constexpr const char* kRodzaje =
+    "SELECT DISTINCT rodzaj FROM baza.cwiczenie WHERE (uzytkownik=? OR uzytkownik=1) AND rodzaj<>'' ORDER BY rodzaj";
+
+std::int64_t ile(std::size_t n) { return static_cast<std::int64_t>(n); }
+
+void pokaz(db::Baza& b, const std::string& id, const std::string& token, const dane::Wczytany& w,
+           const dane::Podglad& p, StronaImportu& s) {
+    s.Podglad = true;
+    s.Token = token;
+    s.Format = w.format;
+    s.Bledy = p.bledy;
+    s.Dni = ile(p.dni);
+    s.Pierwszy = dzienPolski(p.pierwszy);
+    s.Ostatni = dzienPolski(p.ostatni);
+    s.DoDodania = ile(p.doDodania), s.JuzSa = ile(p.juzSa), s.WPlikuDwa = ile(p.wPlikuDwa), s.Pominiete = ile(p.pominiete);
+    s.Rozgrzewek = ile(w.rozgrzewek), s.BezPowtorzen = ile(w.bezPowtorzen);
+    s.PomiarowDoDodania = ile(p.pomiarowDoDodania), s.PomiarowJuzSa = ile(p.pomiarowJuzSa);
+    s.PlanuDoDodania = ile(p.planuDoDodania), s.PlanuJuzJest = ile(p.planuJuzJest);
+    s.NowychCwiczen = ile(p.nowychCwiczen);
+    s.Ustawienia = p.ustawienia;
+    for (const auto& n : w.niezrozumiane) s.Niezrozumiane.push_back({ile(n.linia), n.powod});
+    s.Niezrozumianych = ile(w.wszystkichNiezrozumianych);
+
+    std::vector<std::string> widoczne;
+    bool saNieznane = false;
+    for (const auto& n : p.nazwy) saNieznane |= !n.znana && !n.zKopii;
+    if (saNieznane) {
+        db::Result r = b.query(kWidoczne, {db::text(id)});
+        while (r.next()) widoczne.push_back(r.text(0));
+        db::Result k = b.query(kRodzaje, {db::text(id)});
+        std::set<std::string> rodzaje = {"nogi", "plecy", "klatka", "barki", "ramiona", "brzuch"};
+        while (k.next()) rodzaje.insert(k.text(0));
+        s.Rodzaje.assign(rodzaje.begin(), rodzaje.end());
+    }
+    for (const auto& n : p.nazwy) {
+        if (n.znana || n.zKopii) {
+            s.Znane.push_back({n.zPliku, n.zKopii ? n.cel + " (nowe własne, z kopii)" : n.cel, ile(n.rekordow)});
+            continue;
+        }
+        Nieznana x{std::to_string(n.indeks), n.zPliku, n.rodzaj, ile(n.rekordow), {}};
+        x.Opcje.reserve(widoczne.size() + 2);
+        x.Opcje.push_back({dane::kNowe, "Nowe własne ćwiczenie „" + n.zPliku + "”", n.wybor == dane::kNowe});
+        x.Opcje.push_back({dane::kPomin, "Pomiń — nie importuj", n.wybor == dane::kPomin});
+        for (const auto& v : widoczne) x.Opcje.push_back({v, v, v == n.wybor});
+        s.Nieznane.push_back(std::move(x));
+    }
+}
+
+}  // namespace
+
+void importDanych(App& app, http::Response& w, http::Request& r) {
+    if (brakDostepu(app, w, r)) return;
+    const std::string id = getCookie(app, w, r);
+    db::Baza b(app.db);
+    StronaImportu s;
+
+    if (r.method == "POST") {
+        const std::string akcja = r.formValue("Akcja");
+        if (akcja == "wczytaj") {
+            const auto plik = http::uploadedFile(r, "Plik");
+            if (!plik || plik->empty()) {
+                s.Blad = "Wybierz plik do importu.";
+            } else if (plik->size() > dane::kNajwiekszyPlik) {
+                s.Blad = "Plik jest większy niż 10 MiB; podziel go na mniejsze części.";
+            } else {
+                auto v = dane::wczytaj(*plik);
+                if (auto* blad = std::get_if<dane::BladPliku>(&v)) {
+                    s.Blad = "Nie wczytano pliku. " + blad->tekst + " Nic nie zapisano.";
+                } else {
+                    auto wczytany = std::make_shared<const dane::Wczytany>(std::move(std::get<dane::Wczytany>(v)));
+                    const std::string token = app.importy.wloz(id, wczytany, app.now());
+                    pokaz(b, id, token, *wczytany, dane::policz(b, id, *wczytany, r), s);
+                }
+            }
+        } else if (akcja == "sprawdz" || akcja == "zapisz") {
+            const std::string token = r.formValue("Podglad");
+            const auto wczytany = app.importy.wez(id, token, app.now());
+            if (!wczytany) {
+                s.Blad = "Ten podgląd wygasł albo zastąpił go nowszy. Wczytaj plik jeszcze raz; nic nie zapisano.";
+            } else if (akcja == "sprawdz") {
+                pokaz(b, id, token, *wczytany, dane::policz(b, id, *wczytany, r), s);
+            } else {
+                dane::Podglad p;
+                const dane::Zapisane z = dane::zapisz(b, id, *wczytany, r, p);
+                if (!p.bledy.empty()) {
+                    pokaz(b, id, token, *wczytany, p, s);
+                } else {
+                    app.importy.usun(id);
+                    s.Zapisano = true;
+                    s.ZapisanoRekordow = static_cast<std::int64_t>(z.rekordow);
+                    s.ZapisanoPomiarow = static_cast<std::int64_t>(z.pomiarow);
+                    s.ZapisanoPlanu = static_cast<std::int64_t>(z.planu);
+                    s.ZapisanoCwiczen = static_cast<std::int64_t>(z.cwiczen);
+                    s.ZapisanoUstawienia = z.ustawienia;
+                    app.console.line("import " + id + " " + std::to_string(z.rekordow) + " " +
+                                     std::to_string(z.pomiarow) + " " + std::to_string(z.planu) + " " +
+                                     std::to_string(z.cwiczen));
+                }
+            }
+        }
+    }
+    renderFile(w, "import.html", tmpl::value(s));
+}
+
+}  // namespace sztanga

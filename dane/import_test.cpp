@@ -1,0 +1,256 @@
+// The import and export pages against the test database: the preview writes
+// nothing, the mapping decides where rows go, the commit is all or nothing,
+// a second import adds nothing, bounds and broken files are refused, and a
+// backup restores the same rows into another account.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "base/abandon.h"
+#include "tests/support/handler_test.h"
+
+namespace sztanga::test {
+namespace {
+
+std::string przyklad(const std::string& nazwa) {
+    std::ifstream f(std::string(SZTANGA_SOURCE_DIR) + "/dane/przyklady/" + nazwa, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class Import : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        if (IsSkipped()) return;
+        for (const char* n : {"Wyciskanie sztangi leżąc", "Przysiad ze sztangą", "Martwy ciąg", "Wyciskanie żołnierskie"})
+            t->addExercise(n, admin, "nogi");
+    }
+
+    // The upload form's post: the file as a multipart part "Plik".
+    Reply wczytaj(const std::string& plik, const std::string& kto = "") {
+        const std::string body =
+            "--GraniCa\r\nContent-Disposition: form-data; name=\"Akcja\"\r\n\r\nwczytaj\r\n"
+            "--GraniCa\r\nContent-Disposition: form-data; name=\"Plik\"; filename=\"plik.csv\"\r\n"
+            "Content-Type: text/csv\r\n\r\n" +
+            plik + "\r\n--GraniCa--\r\n";
+        http::Request req = http::makeRequest(
+            "POST", "/import/",
+            {{"Content-Type", "multipart/form-data; boundary=GraniCa"}, {"Cookie", kto.empty() ? cookie : kto}}, body);
+        http::Response res;
+        Reply out;
+        try {
+            t->router.dispatch(res, req);
+        } catch (const base::Abandoned& e) {
+            out.abandoned = true;
+            out.error = e.what();
+        }
+        out.lines = t->console.take();
+        out.body = std::move(res.body);
+        return out;
+    }
+    static std::string token(const std::string& body) {
+        static const std::regex r(R"re(name="Podglad" value="([0-9a-f]+)")re");
+        std::smatch m;
+        return std::regex_search(body, m, r) ? m[1].str() : "";
+    }
+    static std::string pole(const std::string& body, const std::string& id) {
+        const std::regex r("id=\"" + id + "\">([^<]*)<");
+        std::smatch m;
+        return std::regex_search(body, m, r) ? m[1].str() : "?";
+    }
+    std::string zapisy(std::int64_t kto) {
+        std::string out;
+        for (const auto& row : sql("SELECT c.nazwa, t.data_t, t.ciezar, t.powtorzenia, t.serie FROM trening_rzeczywisty t "
+                                   "JOIN cwiczenie c ON c.id_cwiczenie=t.id_cwiczenia WHERE t.id_uzytkownik=? "
+                                   "ORDER BY t.data_t, c.nazwa",
+                                   {db::integer(kto)}))
+            out += row[0] + " " + row[1] + " " + row[2] + " " + row[3] + " " + row[4] + "\n";
+        return out;
+    }
+    std::string licz(const char* tabela) { return sqlValue(std::string("SELECT COUNT(*) FROM ") + tabela); }
+};
+
+// Hevy: "Bench Press (Barbell)" is the table's "Wyciskanie sztangi leżąc",
+// "Przysiad ze sztangą" is known as it is, "Triceps Dip" and "Kettlebell
+// Swing" are not in the catalogue.
+TEST_F(Import, PreviewMappingCommitAndReimport) {
+    Reply p = wczytaj(przyklad("hevy.csv"));
+    ASSERT_FALSE(p.abandoned) << p.error;
+    EXPECT_TRUE(contains(p.body, "Podgląd — nic jeszcze nie zapisano")) << p.body;
+    EXPECT_EQ(pole(p.body, "podglad-dni"), "2 (15.09.2025 – 16.09.2025)");
+    EXPECT_EQ(pole(p.body, "podglad-dodac"), "4");
+    EXPECT_EQ(pole(p.body, "podglad-niezrozumiane"), "1");
+    EXPECT_TRUE(contains(p.body, "Wiersz 11: nieznany rodzaj serii „stretch”"));
+    EXPECT_TRUE(contains(p.body, "<option value=\"Wyciskanie sztangi leżąc\" selected>"));  // the table's match
+    EXPECT_TRUE(contains(p.body, "name=\"Cwiczenie_1\""));                                   // Triceps Dip
+    EXPECT_TRUE(contains(p.body, "name=\"Cwiczenie_3\""));                                   // Kettlebell Swing
+    EXPECT_FALSE(contains(p.body, "name=\"Cwiczenie_2\""));                                  // known
+    EXPECT_EQ(licz("trening_rzeczywisty"), "0");
+    EXPECT_EQ(licz("cwiczenie"), "4");
+
+    const std::string tk = token(p.body);
+    ASSERT_FALSE(tk.empty());
+    const http::Pairs wybor = {{"Podglad", tk},
+                               {"Cwiczenie_0", "Wyciskanie sztangi leżąc"},
+                               {"Cwiczenie_1", "+"},
+                               {"Rodzaj_1", "ramiona"},
+                               {"Cwiczenie_3", "Martwy ciąg"}};
+    // A choice the user does not see is refused, nothing stored.
+    http::Pairs zly = wybor;
+    zly.push_back({"Akcja", "zapisz"});
+    zly[4].second = "Ćwiczenie Oli";
+    t->addExercise("Ćwiczenie Oli", t->createUser("ola"));
+    Reply odm = post("/import/", zly);
+    EXPECT_TRUE(contains(odm.body, "„Kettlebell Swing”: nie masz ćwiczenia „Ćwiczenie Oli”.")) << odm.body;
+    EXPECT_EQ(licz("trening_rzeczywisty"), "0");
+
+    http::Pairs sprawdz = wybor;
+    sprawdz.push_back({"Akcja", "sprawdz"});
+    Reply s = post("/import/", sprawdz);
+    EXPECT_EQ(pole(s.body, "podglad-dodac"), "4");
+    EXPECT_EQ(licz("trening_rzeczywisty"), "0");
+
+    http::Pairs zapisz = wybor;
+    zapisz.push_back({"Akcja", "zapisz"});
+    Reply z = post("/import/", zapisz);
+    EXPECT_TRUE(contains(z.body, "Import zapisany.")) << z.body;
+    EXPECT_EQ(z.lines, (Lines{"import " + std::to_string(ala) + " 4 0 0 1"}));
+    EXPECT_EQ(zapisy(ala),
+              "Triceps Dip 2025-09-15 0 12 1\n"
+              "Wyciskanie sztangi leżąc 2025-09-15 80 9 3\n"
+              "Martwy ciąg 2025-09-16 24 15 1\n"
+              "Przysiad ze sztangą 2025-09-16 100 5 1\n");
+    EXPECT_EQ(sqlValue("SELECT rodzaj FROM cwiczenie WHERE nazwa='Triceps Dip' AND uzytkownik=?", {db::integer(ala)}),
+              "ramiona");
+    // The token went with the commit.
+    EXPECT_TRUE(contains(post("/import/", zapisz).body, "Ten podgląd wygasł"));
+
+    // The same file again with the same choices: everything is there already.
+    Reply p2 = wczytaj(przyklad("hevy.csv"));
+    EXPECT_EQ(pole(p2.body, "podglad-dodac"), "1");  // Kettlebell Swing defaults to a new exercise
+    EXPECT_FALSE(contains(p2.body, "name=\"Cwiczenie_1\""));  // Triceps Dip is the user's own now
+    http::Pairs znowu = {{"Podglad", token(p2.body)}, {"Cwiczenie_3", "Martwy ciąg"}, {"Akcja", "zapisz"}};
+    Reply z2 = post("/import/", znowu);
+    EXPECT_TRUE(contains(z2.body, "Dodano 0 zapisów treningów")) << z2.body;
+    EXPECT_EQ(licz("trening_rzeczywisty"), "4");
+    EXPECT_EQ(licz("cwiczenie"), "6");
+}
+
+TEST_F(Import, SkippingANameAndDaysThatHaveARecord) {
+    const std::string strong = przyklad("strong.csv");
+    // 2025-09-15 already has a squat record: the file's one is left out.
+    sql("INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "
+        "SELECT id_cwiczenie, ?, 1, 1, 1, '2025-09-15' FROM cwiczenie WHERE nazwa='Przysiad ze sztangą'",
+        {db::integer(ala)});
+    Reply p = wczytaj(strong);
+    EXPECT_EQ(pole(p.body, "podglad-juz"), "1");
+    EXPECT_EQ(pole(p.body, "podglad-dodac"), "3");
+    Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Cwiczenie_2", "-"}, {"Akcja", "zapisz"}});
+    EXPECT_TRUE(contains(z.body, "Dodano 2 zapisów treningów")) << z.body;
+    EXPECT_EQ(zapisy(ala),
+              "Przysiad ze sztangą 2025-09-15 1 1 1\n"
+              "Wyciskanie sztangi leżąc 2025-09-15 13 10 1\n"
+              "Wyciskanie żołnierskie 2025-09-17 40 8 1\n");
+}
+
+TEST_F(Import, RefusalsStoreNothing) {
+    // A broken file: the message names the line; nothing kept for a commit.
+    Reply zly = wczytaj("Date;Workout Name;Exercise Name;Set Order;Weight;Weight Unit;Reps;RPE;Distance;Distance Unit;"
+                        "Seconds;Notes;Workout Notes\n2019-05-01;A;Squat;1;100;kg;5;;;;;;\n2019-05-32;A;Squat;1;100;kg;5;;;;;;\n");
+    EXPECT_TRUE(contains(zly.body, "Nie wczytano pliku. Wiersz 3: „2019-05-32” nie jest datą. Nic nie zapisano."))
+        << zly.body;
+    EXPECT_EQ(token(zly.body), "");
+    EXPECT_TRUE(contains(wczytaj("").body, "Wybierz plik do importu."));
+
+    // Own exercises at the bound: two new names would pass it.
+    sql("INSERT INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) SELECT CONCAT('w', seq), '', 'nogi', '', ? "
+        "FROM seq_1_to_499",
+        {db::integer(ala)});
+    Reply p = wczytaj(przyklad("hevy.csv"));
+    EXPECT_TRUE(contains(p.body, "Import utworzyłby 2 nowych ćwiczeń, a możesz mieć najwyżej 500 własnych (masz 499)."))
+        << p.body;
+    Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}});
+    EXPECT_TRUE(contains(z.body, "Tego importu nie można zapisać")) << z.body;
+    EXPECT_EQ(licz("trening_rzeczywisty"), "0");
+    EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM cwiczenie WHERE uzytkownik=?", {db::integer(ala)}), "499");
+    // Skipping one of them fits.
+    Reply ok = post("/import/", {{"Podglad", token(p.body)}, {"Cwiczenie_3", "-"}, {"Akcja", "zapisz"}});
+    EXPECT_TRUE(contains(ok.body, "Dodano 3 zapisów treningów")) << ok.body;
+
+    // Another user cannot commit with this user's token, and a GET changes nothing.
+    Reply p2 = wczytaj(przyklad("strong.csv"));
+    const std::string ola = t->sessionFor(t->createUser("ola"));
+    EXPECT_TRUE(contains(post("/import/", {{"Podglad", token(p2.body)}, {"Akcja", "zapisz"}}, ola).body, "wygasł"));
+    get("/import/", {{"Podglad", token(p2.body)}, {"Akcja", "zapisz"}});
+    EXPECT_EQ(licz("trening_rzeczywisty"), "3");
+}
+
+TEST_F(Import, BackupRestoresTheSameRowsElsewhere) {
+    const std::int64_t wlasne = t->addExercise("Wiosłowanie, \"moje\"", ala, "plecy", "Opis\nw dwóch liniach", "/static/x.svg");
+    sql("UPDATE zmiany SET ciezar_dodaj=5, co_ile_ciezar=3, rodzaj_treningu='ASB' WHERE id_uzytkownik=?", {db::integer(ala)});
+    sql("INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) VALUES "
+        "(?, ?, 8, 60, 4, '2026-01-02'), (?, ?, 8, 62, 4, '2026-01-04')",
+        {db::integer(wlasne), db::integer(ala), db::integer(wlasne), db::integer(ala)});
+    sql("INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "
+        "SELECT id_cwiczenie, ?, 5, 140, 3, '2026-01-02' FROM cwiczenie WHERE nazwa='Martwy ciąg'",
+        {db::integer(ala)});
+    sql("INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie) VALUES (?, ?, 8, 65, 4)",
+        {db::integer(wlasne), db::integer(ala)});
+    sql("INSERT INTO wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (?, 80, 'waga', '2026-01-02'), "
+        "(?, 80, 'waga', '2026-01-02'), (?, 90, 'talia', '2026-01-02')",
+        {db::integer(ala), db::integer(ala), db::integer(ala)});
+    const std::int64_t ola = t->createUser("ola");
+    const std::string olaCookie = t->sessionFor(ola);
+    t->addExercise("Cudze", ola);
+    sql("INSERT INTO wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (?, 55, 'waga', '2026-01-02')", {db::integer(ola)});
+
+    Reply kopia = get("/eksport/kopia.json");
+    ASSERT_FALSE(kopia.abandoned) << kopia.error;
+    EXPECT_EQ(kopia.contentType, "application/json; charset=utf-8");
+    EXPECT_FALSE(contains(kopia.body, "Cudze"));
+    EXPECT_FALSE(contains(kopia.body, "55"));
+    Reply csv = get("/eksport/dziennik.csv");
+    EXPECT_EQ(csv.body,
+              "data,cwiczenie,powtorzenia,ciezar,serie\r\n2026-01-02,Martwy ciąg,5,140,3\r\n"
+              "2026-01-02,\"Wiosłowanie, \"\"moje\"\"\",8,60,4\r\n2026-01-04,\"Wiosłowanie, \"\"moje\"\"\",8,62,4\r\n");
+    EXPECT_EQ(get("/eksport/pomiary.csv").body, "data,nazwa,wymiar\r\n2026-01-02,waga,80\r\n2026-01-02,waga,80\r\n2026-01-02,talia,90\r\n");
+
+    // Into ola's account, twice: the second time adds nothing.
+    for (int raz = 0; raz < 2; ++raz) {
+        Reply p = wczytaj(kopia.body, olaCookie);
+        ASSERT_FALSE(token(p.body).empty()) << p.body;
+        EXPECT_FALSE(contains(p.body, "name=\"Cwiczenie_"));  // the backup's own exercises are created as they were
+        Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}}, olaCookie);
+        EXPECT_TRUE(contains(z.body, "Import zapisany.")) << z.body;
+    }
+    EXPECT_EQ(zapisy(ola), zapisy(ala));
+    Reply olaKopia = t->call("GET", "/eksport/kopia.json", {}, olaCookie);
+    // The same file but for ola's own other exercise and weight.
+    EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM wymiary WHERE id_uzytkownik=?", {db::integer(ola)}), "4");
+    EXPECT_EQ(sqlValue("SELECT CONCAT(ciezar_dodaj, co_ile_ciezar, rodzaj_treningu) FROM zmiany WHERE id_uzytkownik=?",
+                       {db::integer(ola)}),
+              "53ASB");
+    EXPECT_EQ(sqlValue("SELECT CONCAT(rodzaj, '|', opis, '|', zdjecie) FROM cwiczenie WHERE uzytkownik=? AND nazwa LIKE 'Wios%'",
+                       {db::integer(ola)}),
+              "plecy|Opis\nw dwóch liniach|/static/x.svg");
+    EXPECT_EQ(t->call("GET", "/eksport/plan.csv", {}, olaCookie).body, get("/eksport/plan.csv").body);
+    EXPECT_TRUE(contains(olaKopia.body, "\"rodzaj_treningu\": \"ASB\""));
+}
+
+TEST_F(Import, GatedPages) {
+    for (const char* p : {"/eksport/", "/eksport/kopia.json", "/import/"}) {
+        Reply r = t->call("GET", p);
+        EXPECT_EQ(r.body, deniedPage()) << p;
+        EXPECT_TRUE(r.lines.empty());
+    }
+    EXPECT_TRUE(contains(get("/eksport/").body, "href=\"/eksport/dziennik.csv\""));
+    EXPECT_TRUE(contains(get("/import/").body, "enctype=\"multipart/form-data\""));
+}
+
+}  // namespace
+}  // namespace sztanga::test

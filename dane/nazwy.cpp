@@ -1,0 +1,97 @@
+#include "dane/nazwy.h"
+
+#include <cctype>
+
+namespace sztanga::dane {
+namespace {
+
+std::string male(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+const std::vector<std::pair<const char*, const char*>>& tablicaNazw() {
+    static const std::vector<std::pair<const char*, const char*>> t = {
+        {"Squat (Barbell)", "Przysiad ze sztangą"},
+        {"Back Squat (Barbell)", "Przysiad ze sztangą"},
+        {"Front Squat (Barbell)", "Przysiad przedni"},
+        {"Front Squat", "Przysiad przedni"},
+        {"Lunge (Dumbbell)", "Wykroki z hantlami"},
+        {"Romanian Deadlift (Barbell)", "Rumuński martwy ciąg"},
+        {"Hip Thrust (Barbell)", "Unoszenie bioder ze sztangą"},
+        {"Standing Calf Raise (Dumbbell)", "Wspięcia na palce z hantlami"},
+        {"Calf Raise (Dumbbell)", "Wspięcia na palce z hantlami"},
+        {"Deadlift (Barbell)", "Martwy ciąg"},
+        {"Deadlift", "Martwy ciąg"},
+        {"Bent Over Row (Barbell)", "Wiosłowanie sztangą w opadzie tułowia"},
+        {"Barbell Row", "Wiosłowanie sztangą w opadzie tułowia"},
+        {"Dumbbell Row", "Wiosłowanie hantlem jednorącz"},
+        {"Bent Over One Arm Row (Dumbbell)", "Wiosłowanie hantlem jednorącz"},
+        {"Pull Up", "Podciąganie na drążku"},
+        {"Pull-Up", "Podciąganie na drążku"},
+        {"Shrug (Barbell)", "Szrugsy ze sztangą"},
+        {"Good Morning (Barbell)", "Skłony ze sztangą na karku"},
+        {"Bench Press (Barbell)", "Wyciskanie sztangi leżąc"},
+        {"Bench Press", "Wyciskanie sztangi leżąc"},
+        {"Incline Bench Press (Barbell)", "Wyciskanie sztangi na ławce skośnej"},
+        {"Bench Press (Dumbbell)", "Wyciskanie hantli leżąc"},
+        {"Push Up", "Pompki"},
+        {"Push-Up", "Pompki"},
+        {"Pullover (Dumbbell)", "Przenoszenie hantla za głowę leżąc"},
+        {"Overhead Press (Barbell)", "Wyciskanie żołnierskie"},
+        {"Strict Military Press (Barbell)", "Wyciskanie żołnierskie"},
+        {"Military Press", "Wyciskanie żołnierskie"},
+        {"Seated Overhead Press (Dumbbell)", "Wyciskanie hantli siedząc"},
+        {"Shoulder Press (Dumbbell)", "Wyciskanie hantli siedząc"},
+        {"Lateral Raise (Dumbbell)", "Unoszenie hantli bokiem"},
+        {"Front Raise (Dumbbell)", "Unoszenie hantli w przód"},
+        {"Upright Row (Barbell)", "Podciąganie sztangi wzdłuż tułowia"},
+        {"Bicep Curl (Barbell)", "Uginanie ramion ze sztangą"},
+        {"Curl (Barbell)", "Uginanie ramion ze sztangą"},
+        {"Hammer Curl (Dumbbell)", "Uginanie ramion z hantlami chwytem młotkowym"},
+        {"Skullcrusher (Barbell)", "Wyciskanie francuskie leżąc"},
+        {"Lying Triceps Extension (Barbell)", "Wyciskanie francuskie leżąc"},
+        {"Triceps Pushdown (Cable)", "Prostowanie ramion na wyciągu górnym"},
+        {"Triceps Pushdown", "Prostowanie ramion na wyciągu górnym"},
+        {"Overhead Triceps Extension (Dumbbell)", "Prostowanie ramion z hantlem zza głowy"},
+        {"Triceps Extension (Dumbbell)", "Prostowanie ramion z hantlem zza głowy"},
+        {"Crunch", "Brzuszki"},
+        {"Plank", "Deska"},
+        {"Side Plank", "Deska bokiem"},
+        {"Hanging Leg Raise", "Unoszenie nóg w zwisie na drążku"},
+        {"Russian Twist", "Rosyjskie skręty z obciążeniem"},
+        {"Side Bend (Dumbbell)", "Skłony boczne z hantlem"},
+        {"Ab Wheel", "Rolowanie kółka do ćwiczeń brzucha"},
+    };
+    return t;
+}
+
+std::optional<std::string> polskaNazwa(std::string_view angielska) {
+    const std::string szukana = male(angielska);
+    for (const auto& [en, pl] : tablicaNazw())
+        if (male(en) == szukana) return std::string(pl);
+    return std::nullopt;
+}
+
+std::string zgadnijRodzaj(std::string_view nazwa) {
+    const std::string n = male(nazwa);
+    // The first group with a word in the name; the order settles names with
+    // words of two groups ("leg raise" is abdominal, "calf raise" legs).
+    static const std::vector<std::pair<const char*, std::vector<const char*>>> grupy = {
+        {"brzuch", {"crunch", "plank", "sit up", "sit-up", "ab ", "abs", "ab wheel", "twist", "leg raise", "brzu", "deska"}},
+        {"ramiona", {"curl", "tricep", "bicep", "skull", "extension", "ramion", "biceps", "triceps"}},
+        {"nogi", {"squat", "leg", "lunge", "calf", "hip", "glute", "przysiad", "wykrok", "nogi", "łyd"}},
+        {"plecy", {"deadlift", "row", "pull", "chin", "lat ", "shrug", "back", "plecy", "martwy", "wiosł", "podciąg"}},
+        {"klatka", {"bench", "chest", "fly", "push up", "push-up", "dip", "pec", "klat", "pompk"}},
+        {"barki", {"shoulder", "overhead", "lateral", "raise", "military", "press", "bark", "wyciskanie"}},
+    };
+    for (const auto& [rodzaj, slowa] : grupy)
+        for (const char* s : slowa)
+            if (n.find(s) != std::string::npos) return rodzaj;
+    return "nogi";
+}
+
+}  // namespace sztanga::dane

@@ -1,0 +1,194 @@
+#include "dane/podglad.h"
+
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "catalogue/limity.h"
+#include "dane/limity.h"
+#include "dane/nazwy.h"
+#include "dane/pola.h"
+#include "progress/limity.h"
+#include "training/limity.h"
+
+namespace sztanga::dane {
+namespace {
+
+// One exercise the user sees under a name, compared as every page compares
+// names (the column's collation: case and trailing spaces do not count).  Of
+// rows stored twice before names were unique, the first.
+constexpr const char* kZnajdz =
+    "SELECT id_cwiczenie, nazwa FROM baza.cwiczenie WHERE nazwa=? AND (uzytkownik=? OR uzytkownik=1) "
+    "ORDER BY duplikat<>0, uzytkownik=1, id_cwiczenie LIMIT 1";
+constexpr const char* kZapisy = "SELECT id_cwiczenia, data_t FROM baza.trening_rzeczywisty WHERE id_uzytkownik=?";
+constexpr const char* kPomiary = "SELECT data, nazwa, wymiar FROM baza.wymiary WHERE id_uzytkownik=?";
+constexpr const char* kPlan = "SELECT id_cwiczenie FROM baza.trening_cel WHERE id_uzytkownik=?";
+constexpr const char* kWlasnych = "SELECT COUNT(*) FROM baza.cwiczenie WHERE uzytkownik=?";
+
+bool znajdz(db::Baza& b, const std::string& id, const std::string& nazwa, std::int64_t& idCwiczenia,
+            std::string& wlasciwa) {
+    db::Result r = b.query(kZnajdz, {db::text(nazwa), db::text(id)});
+    if (!r.next()) return false;
+    idCwiczenia = r.int64(0);
+    wlasciwa = r.text(1);
+    return true;
+}
+
+std::string klucz(std::int64_t id, const std::string& dzien) { return std::to_string(id) + '|' + dzien; }
+
+std::string tysiace(std::size_t n) { return std::to_string(n); }
+
+}  // namespace
+
+Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http::Request& form) {
+    Podglad p;
+    std::unordered_map<std::size_t, const WlasneCwiczenie*> zKopii;
+
+    for (std::size_t i = 0; i < w.nazwy.size(); ++i) {
+        NazwaPliku n;
+        n.indeks = i;
+        n.zPliku = w.nazwy[i];
+        n.znana = znajdz(b, id, n.zPliku, n.id, n.cel);
+        if (!n.znana) {
+            bool zKopiiJest = false;
+            for (const auto& c : w.wlasne)
+                if (przytnij(c.nazwa) == n.zPliku) {
+                    zKopii[i] = &c;
+                    zKopiiJest = n.zKopii = true;
+                }
+            const std::string pole = std::to_string(i);
+            n.wybor = zKopiiJest ? kNowe : form.formValue("Cwiczenie_" + pole);
+            n.rodzaj = zKopiiJest ? zKopii[i]->rodzaj : form.formValue("Rodzaj_" + pole);
+            if (n.wybor.empty()) {
+                std::int64_t idP;
+                std::string wl;
+                const auto pl = polskaNazwa(n.zPliku);
+                n.wybor = pl && znajdz(b, id, *pl, idP, wl) ? wl : kNowe;
+            }
+            if (n.rodzaj.empty() && !zKopiiJest) n.rodzaj = zgadnijRodzaj(n.zPliku);
+            if (n.wybor == kNowe) {
+                n.cel = n.zPliku;
+                ++p.nowychCwiczen;
+                if (n.zPliku.size() > 255) p.bledy.push_back("Nazwa „" + n.zPliku.substr(0, 60) + "…” jest dłuższa niż 255 znaków; przypisz ją do istniejącego ćwiczenia albo pomiń.");
+                if (n.rodzaj.size() > 255) p.bledy.push_back("Rodzaj ćwiczenia „" + n.zPliku + "” jest dłuższy niż 255 znaków.");
+            } else if (n.wybor != kPomin) {
+                if (!znajdz(b, id, n.wybor, n.id, n.cel))
+                    p.bledy.push_back("„" + n.zPliku + "”: nie masz ćwiczenia „" + n.wybor + "”.");
+            }
+        }
+        p.nazwy.push_back(std::move(n));
+    }
+
+    // Records: those of a day that already has one of the exercise, and a
+    // second of one exercise on one day, are left out.
+    std::unordered_set<std::string> zapisane;
+    {
+        db::Result r = b.query(kZapisy, {db::text(id)});
+        while (r.next()) zapisane.insert(klucz(r.int64(0), r.text(1)));
+    }
+    std::set<std::string> dni;
+    std::unordered_set<std::string> dodane;
+    for (const auto& r : w.rekordy) {
+        dni.insert(r.dzien);
+        NazwaPliku& n = p.nazwy[r.cwiczenie];
+        if (n.wybor == kPomin) {
+            ++p.pominiete;
+            continue;
+        }
+        const std::string k = n.id ? klucz(n.id, r.dzien) : "nowe:" + n.cel + '|' + r.dzien;
+        if (n.id && zapisane.count(k)) {
+            ++p.juzSa;
+            continue;
+        }
+        if (!dodane.insert(k).second) {
+            ++p.wPlikuDwa;
+            continue;
+        }
+        ++n.rekordow;
+        ++p.doDodania;
+        p.rekordy.push_back({r.cwiczenie, &r});
+    }
+    p.dni = dni.size();
+    if (!dni.empty()) p.pierwszy = *dni.begin(), p.ostatni = *dni.rbegin();
+
+    // Measurements: a row stored already with that day, kind and value
+    // counts once for one row of the file.
+    std::map<std::string, std::int64_t> pomiaryZapisane, wagiDnia;
+    std::int64_t wszystkichPomiarow = 0, wag = 0;
+    {
+        db::Result r = b.query(kPomiary, {db::text(id)});
+        while (r.next()) {
+            const std::string d = r.text(0), n = r.text(1);
+            ++pomiaryZapisane[d + '|' + n + '|' + std::to_string(r.int64(2))];
+            if (n == "waga") ++wagiDnia[d], ++wag;
+            ++wszystkichPomiarow;
+        }
+    }
+    for (const auto& m : w.pomiary) {
+        auto& ile = pomiaryZapisane[m.dzien + '|' + m.nazwa + '|' + std::to_string(m.wymiar)];
+        if (ile > 0) {
+            --ile;
+            ++p.pomiarowJuzSa;
+            continue;
+        }
+        if (m.nazwa == "waga") ++wagiDnia[m.dzien], ++wag;
+        ++p.pomiarowDoDodania;
+        p.pomiary.push_back(&m);
+    }
+
+    std::unordered_set<std::int64_t> wPlanie;
+    {
+        db::Result r = b.query(kPlan, {db::text(id)});
+        while (r.next()) wPlanie.insert(r.int64(0));
+    }
+    std::set<std::string> nowePlanu;
+    for (const auto& pp : w.plan) {
+        const NazwaPliku& n = p.nazwy[pp.cwiczenie];
+        if (n.wybor == kPomin) continue;
+        if ((n.id && wPlanie.count(n.id)) || !nowePlanu.insert(n.id ? std::to_string(n.id) : "nowe:" + n.cel).second) {
+            ++p.planuJuzJest;
+            continue;
+        }
+        ++p.planuDoDodania;
+        p.plan.push_back({pp.cwiczenie, &pp});
+    }
+    p.ustawienia = w.ustawienia.has_value();
+
+    // The user's bounds, with what is stored now.
+    const auto licz = [&](const char* sql) {
+        db::Result r = b.query(sql, {db::text(id)});
+        return r.next() ? r.int64(0) : 0;
+    };
+    std::size_t nieznanych = 0;
+    for (const auto& n : p.nazwy) nieznanych += !n.znana && !zKopii.count(n.indeks);
+    if (nieznanych > kLimitNieznanychNazw)
+        p.bledy.push_back("Plik ma " + tysiace(nieznanych) + " nazw ćwiczeń, których nie ma w Twoim katalogu; jeden import "
+                          "przyjmuje najwyżej " + tysiace(kLimitNieznanychNazw) + ". Podziel plik albo dodaj najpierw część ćwiczeń.");
+    if (p.nowychCwiczen) {
+        const std::int64_t masz = licz(kWlasnych);
+        if (masz + static_cast<std::int64_t>(p.nowychCwiczen) > kLimitWlasnychCwiczen)
+            p.bledy.push_back("Import utworzyłby " + tysiace(p.nowychCwiczen) + " nowych ćwiczeń, a możesz mieć najwyżej " +
+                              std::to_string(kLimitWlasnychCwiczen) + " własnych (masz " + std::to_string(masz) +
+                              "). Przypisz część nazw do istniejących ćwiczeń albo je pomiń.");
+    }
+    if (static_cast<std::int64_t>(zapisane.size() + p.doDodania) > kLimitDziennika)
+        p.bledy.push_back("Po imporcie dziennik miałby ponad " + std::to_string(kLimitDziennika) + " zapisów; nic nie zapisano.");
+    if (p.planuDoDodania) {
+        const std::int64_t wPlanieTeraz = static_cast<std::int64_t>(wPlanie.size());
+        if (wPlanieTeraz + static_cast<std::int64_t>(p.planuDoDodania) > kLimitPlanu)
+            p.bledy.push_back("Po imporcie plan miałby ponad " + std::to_string(kLimitPlanu) + " ćwiczeń.");
+    }
+    for (const auto& [dzien, ile] : wagiDnia)
+        if (ile > kLimitPomiarowDziennie) {
+            p.bledy.push_back("Dnia " + dzien + " byłoby ponad " + std::to_string(kLimitPomiarowDziennie) +
+                              " pomiarów wagi; tyle można zapisać jednego dnia.");
+            break;
+        }
+    if (wszystkichPomiarow + static_cast<std::int64_t>(p.pomiarowDoDodania) > kLimitPomiarow ||
+        wag > kLimitHistoriiWagi)
+        p.bledy.push_back("Po imporcie pomiarów byłoby więcej, niż pokaże strona wymiarów; nic nie zapisano.");
+    return p;
+}
+
+}  // namespace sztanga::dane

@@ -1,0 +1,112 @@
+// The commit of an import: one transaction, all or nothing.
+#include <string>
+
+#include "dane/json_tekst.h"
+#include "dane/podglad.h"
+#include "db/transaction.h"
+
+namespace sztanga::dane {
+namespace {
+
+constexpr const char* kZnajdz =
+    "SELECT id_cwiczenie FROM baza.cwiczenie WHERE nazwa=? AND (uzytkownik=? OR uzytkownik=1) "
+    "ORDER BY duplikat<>0, uzytkownik=1, id_cwiczenie LIMIT 1";
+constexpr const char* kNoweCwiczenie =
+    "INSERT INTO baza.cwiczenie (opis, rodzaj, nazwa, zdjecie, uzytkownik) VALUES (?, ?, ?, ?, ?)";
+// Many rows in one statement: the rows go as one JSON text.  A record that a
+// simultaneous save of the log stored first stays as it is.
+constexpr const char* kRekordy =
+    "INSERT INTO baza.trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "
+    "SELECT j.c, ?, j.p, j.k, j.s, j.d FROM JSON_TABLE(?, '$[*]' COLUMNS (c BIGINT PATH '$[0]', d DATE PATH '$[1]', "
+    "k INT PATH '$[2]', p INT PATH '$[3]', s INT PATH '$[4]')) AS j "
+    "ON DUPLICATE KEY UPDATE id_uzytkownik=baza.trening_rzeczywisty.id_uzytkownik";
+constexpr const char* kPomiary =
+    "INSERT INTO baza.wymiary (id_uzytkownik, wymiar, nazwa, data) "
+    "SELECT ?, j.w, j.n, j.d FROM JSON_TABLE(?, '$[*]' COLUMNS (d DATE PATH '$[0]', n VARCHAR(32) PATH '$[1]', "
+    "w INT PATH '$[2]')) AS j";
+constexpr const char* kPlan =
+    "INSERT INTO baza.trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie) VALUES (?, ?, ?, ?, ?) "
+    "ON DUPLICATE KEY UPDATE id_uzytkownik=baza.trening_cel.id_uzytkownik";
+constexpr const char* kUstawienia =
+    "INSERT INTO baza.zmiany (id_uzytkownik, ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, co_ile_powtorzenie, "
+    "rodzaj_treningu) VALUES (?, ?, ?, ?, ?, ?) ON DUPLICATE KEY UPDATE ciezar_dodaj=VALUES(ciezar_dodaj), "
+    "powtorzenie_dodaj=VALUES(powtorzenie_dodaj), co_ile_ciezar=VALUES(co_ile_ciezar), "
+    "co_ile_powtorzenie=VALUES(co_ile_powtorzenie), rodzaj_treningu=VALUES(rodzaj_treningu)";
+
+constexpr std::size_t kWPaczce = 5000;
+
+}  // namespace
+
+Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const http::Request& form, Podglad& p) {
+    Zapisane z;
+    db::Transaction tx(b);
+    p = policz(b, id, w, form);
+    if (!p.bledy.empty()) return z;
+
+    for (auto& n : p.nazwy) {
+        if (n.znana || n.wybor != kNowe) continue;
+        // Two names of the file that the catalogue holds as one become one exercise.
+        db::Result jest = b.query(kZnajdz, {db::text(n.cel), db::text(id)});
+        if (jest.next()) {
+            n.id = jest.int64(0);
+            continue;
+        }
+        const WlasneCwiczenie* zKopii = nullptr;
+        for (const auto& c : w.wlasne)
+            if (c.nazwa == n.zPliku) zKopii = &c;
+        db::Result ins = b.query(kNoweCwiczenie, {db::text(zKopii ? zKopii->opis : std::string()), db::text(n.rodzaj),
+                                                  db::text(n.cel), db::text(zKopii ? zKopii->zdjecie : std::string()),
+                                                  db::text(id)});
+        n.id = static_cast<std::int64_t>(ins.insertId());
+        ++z.cwiczen;
+    }
+
+    std::string paczka;
+    const auto wyslijRekordy = [&] {
+        paczka.push_back(']');
+        db::Result r = b.query(kRekordy, {db::text(id), db::text(paczka)});
+        z.rekordow += r.affectedRows();
+        paczka.clear();
+    };
+    std::size_t wPaczce = 0;
+    for (const auto& [nazwa, r] : p.rekordy) {
+        paczka += paczka.empty() ? "[[" : ",[";
+        paczka += std::to_string(p.nazwy[nazwa].id) + ",\"" + r->dzien + "\"," + std::to_string(r->ciezar) + ',' +
+                  std::to_string(r->powtorzenia) + ',' + std::to_string(r->serie) + ']';
+        if (++wPaczce == kWPaczce) wyslijRekordy(), wPaczce = 0;
+    }
+    if (!paczka.empty()) wyslijRekordy();
+
+    wPaczce = 0;
+    const auto wyslijPomiary = [&] {
+        paczka.push_back(']');
+        db::Result r = b.query(kPomiary, {db::text(id), db::text(paczka)});
+        z.pomiarow += r.affectedRows();
+        paczka.clear();
+    };
+    for (const Pomiar* m : p.pomiary) {
+        paczka += paczka.empty() ? "[[\"" : ",[\"";
+        paczka += m->dzien + "\",";
+        dopiszJson(paczka, m->nazwa);
+        paczka += ',' + std::to_string(m->wymiar) + ']';
+        if (++wPaczce == kWPaczce) wyslijPomiary(), wPaczce = 0;
+    }
+    if (!paczka.empty()) wyslijPomiary();
+
+    for (const auto& [nazwa, pp] : p.plan) {
+        db::Result r = b.query(kPlan, {db::integer(p.nazwy[nazwa].id), db::text(id), db::integer(pp->powtorzenia),
+                                       db::integer(pp->ciezar), db::integer(pp->serie)});
+        z.planu += r.affectedRows();
+    }
+    if (w.ustawienia) {
+        const Ustawienia& u = *w.ustawienia;
+        b.query(kUstawienia, {db::text(id), db::integer(u.ciezar_dodaj), db::integer(u.powtorzenie_dodaj),
+                              db::integer(u.co_ile_ciezar), db::integer(u.co_ile_powtorzenie),
+                              db::text(u.rodzaj_treningu)});
+        z.ustawienia = true;
+    }
+    tx.commit();
+    return z;
+}
+
+}  // namespace sztanga::dane
