@@ -32,12 +32,18 @@ start)
             --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
             --max-connections="${SZTANGA_TESTDB_MAX_CONNECTIONS:-300}" ${SZTANGA_TESTDB_ARGS:-} \
             </dev/null >/dev/null 2>&1 &
-        for _ in $(seq 1 400); do
+        server=$!
+        # A busy machine can take a while; a server that died (its port taken,
+        # say) is reported at once, with the end of its log.
+        for _ in $(seq 1 1200); do
             mariadb-admin --no-defaults --socket="$dir/sock" -uroot ping >/dev/null 2>&1 && break
+            kill -0 "$server" 2>/dev/null || break
             sleep 0.05
         done
         mariadb-admin --no-defaults --socket="$dir/sock" -uroot ping >/dev/null 2>&1 || {
-            echo "testdb: server did not start, see $dir/err.log" >&2; exit 1; }
+            echo "testdb: server did not start, see $dir/err.log:" >&2
+            tail -n 15 "$dir/err.log" >&2 2>/dev/null
+            exit 1; }
     fi
     if [ ! -f "$dir/env" ]; then
         pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
