@@ -1,4 +1,5 @@
-// The JSON backup of the export page, read back.
+#include "dane/kopia.h"
+
 #include <boost/json.hpp>
 
 #include <set>
@@ -6,7 +7,6 @@
 
 #include "dane/pola.h"
 #include "dane/skladanie.h"
-#include "dane/wczytaj.h"
 
 namespace sztanga::dane {
 namespace {

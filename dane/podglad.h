@@ -65,13 +65,4 @@ struct Podglad {
 // else a new own exercise).
 Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http::Request& form);
 
-// One transaction: works the preview out again and, unless it has errors
-// (then `p.bledy` says why and nothing is stored), writes all of it.  A
-// failing statement abandons the request and the transaction rolls back.
-struct Zapisane {
-    std::uint64_t rekordow = 0, pomiarow = 0, planu = 0, cwiczen = 0;
-    bool ustawienia = false;
-};
-Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const http::Request& form, Podglad& p);
-
 }  // namespace sztanga::dane

@@ -54,16 +54,3 @@ void Skladacz::zakoncz() {
 }
 
 }  // namespace sztanga::dane
-
-namespace sztanga::dane {
-
-std::size_t Wczytany::rozmiar() const {
-    std::size_t n = sizeof(*this);
-    for (const auto& s : nazwy) n += sizeof(s) + s.capacity();
-    n += rekordy.capacity() * sizeof(Rekord) + pomiary.capacity() * sizeof(Pomiar) +
-         plan.capacity() * sizeof(PozycjaPlanu) + niezrozumiane.capacity() * (sizeof(Niezrozumiany) + 64);
-    for (const auto& c : wlasne) n += sizeof(c) + c.nazwa.capacity() + c.rodzaj.capacity() + c.opis.capacity() + c.zdjecie.capacity();
-    return n;
-}
-
-}  // namespace sztanga::dane

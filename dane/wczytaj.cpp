@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dane/csv.h"
+#include "dane/kopia.h"
 #include "dane/limity.h"
 #include "dane/pola.h"
 #include "dane/skladanie.h"

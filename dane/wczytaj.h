@@ -12,7 +12,4 @@ namespace sztanga::dane {
 
 std::variant<Wczytany, BladPliku> wczytaj(std::string_view plik);
 
-// The JSON backup (kopia.cpp); `plik` starts with '{'.
-std::variant<Wczytany, BladPliku> wczytajKopie(std::string_view plik);
-
 }  // namespace sztanga::dane

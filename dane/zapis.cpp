@@ -1,8 +1,8 @@
-// The commit of an import: one transaction, all or nothing.
+#include "dane/zapis.h"
+
 #include <string>
 
 #include "dane/json_tekst.h"
-#include "dane/podglad.h"
 #include "db/transaction.h"
 
 namespace sztanga::dane {

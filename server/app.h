@@ -66,7 +66,7 @@ struct App {
     std::chrono::milliseconds loginRefusalDelay{1000};
     // Imported files waiting for their commit (dane/schowek.h): one per
     // user, 30 minutes, 32 and 64 MB in all.
-    dane::Schowek importy{};
+    dane::Schowek pendingImports{};
 
     // Today's date in the server's local time zone, "2006-01-02".
     std::string today() const;
