@@ -324,7 +324,8 @@ const char* const kOtherFields[] = {"talia=5", "biodra=5", "waga=5", "co_ile_cie
 const char* const kRoutes[] = {"/wypisz/",        "/logowanie",     "/planer/",      "/cwiczenie/",
                                "/wyniki/",        "/dodajcwiczenie/", "/usuncwiczenie/", "/rejestracja/",
                                "/wymiary/",       "/start/",        "/static/sztanga.css", "/konto/",
-                               "/haslo/",         "/obwody/",       "/szukaj/"};
+                               "/haslo/",         "/obwody/",       "/szukaj/",      "/eksport/",
+                               "/import/"};
 
 std::string formBody(const std::string& v) {
     std::string body;
@@ -396,7 +397,8 @@ TEST_F(HostileForms, BrokenEscapesAndUtf8OnEveryRoute) {
         // A visit to the login page ends the session: go there without it.
         const bool login = std::string_view(route) == "/logowanie";
         const bool readsForm =
-            !std::set<std::string_view>{"/start/", "/wyniki/", "/static/sztanga.css", "/konto/", "/obwody/"}.count(route);
+            !std::set<std::string_view>{"/start/", "/wyniki/", "/static/sztanga.css", "/konto/", "/obwody/", "/eksport/"}
+                 .count(route);
         for (const auto& v : kHostileValues) {
             const int want = v.utf8 || !readsForm ? 200 : 400;
             for (const std::string& c : {std::string(), login ? std::string() : cookie}) {

@@ -47,7 +47,14 @@ test('import a Hevy file on a phone: preview, mapping, commit, results', { skip 
   await kliknij(page, page.getByRole('main').getByRole('link', { name: 'Import', exact: true }));
   await obejrzyj(page, '61-import');
 
-  await page.getByLabel('Plik do importu').setInputFiles({ name: 'hevy.csv', mimeType: 'text/csv', buffer: Buffer.from(hevy) });
+  // A file over 10 MiB is refused before it is sent.
+  const plik = page.getByLabel('Plik do importu');
+  await plik.setInputFiles({ name: 'duzy.csv', mimeType: 'text/csv', buffer: Buffer.alloc(10 * 1024 * 1024 + 1, 'a') });
+  assert.equal(await plik.evaluate((e) => e.validationMessage), 'Plik jest większy niż 10 MiB; podziel go na mniejsze części.');
+  await page.getByRole('button', { name: 'Wczytaj i pokaż podgląd' }).click();
+  assert.equal(await page.locator('#podglad-tytul').count(), 0);
+
+  await plik.setInputFiles({ name: 'hevy.csv', mimeType: 'text/csv', buffer: Buffer.from(hevy) });
   await kliknij(page, page.getByRole('button', { name: 'Wczytaj i pokaż podgląd' }));
   assert.equal(await page.locator('#podglad-tytul').innerText(), 'Podgląd — nic jeszcze nie zapisano');
   assert.equal(await page.locator('#podglad-dni').innerText(), '2 (15.09.2025 – 16.09.2025)');
