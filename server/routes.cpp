@@ -17,7 +17,12 @@
 #include "progress/obwody.h"
 #include "progress/wymiary.h"
 #include "progress/wyniki.h"
+#include "training/cel.h"
+#include "training/dzisiaj.h"
+#include "training/historia.h"
 #include "training/planowanie.h"
+#include "training/ustawienia.h"
+#include "training/wpis.h"
 #include "training/wypisz.h"
 
 namespace sztanga {
@@ -48,6 +53,11 @@ http::Router makeRouter(App& app) {
     http::RouteOptions plik;
     plik.body = plik.formBody = dane::kNajwiekszyPlik + 64 * 1024;
     r.handle("/import/", bind(importDanych), plik);
+    r.handle("/historia/", bind(historia));
+    r.handle("/wpis/", bind(poprawaWpisu));
+    r.handle("/cel/", bind(zmianaCelu));
+    r.handle("/dane/dzisiaj", bind(daneDzisiaj), http::RouteOptions::noForm());
+    r.handle("/dane/ustawienia", bind(daneUstawien), http::RouteOptions::noForm());
     r.otherwise(bind(nieZnaleziono));
     return r;
 }

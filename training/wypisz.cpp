@@ -19,6 +19,7 @@
 #include "server/odmowa.h"
 #include "server/render.h"
 #include "server/sesje.h"
+#include "training/lista_planu.h"
 #include "training/progresja.h"
 #include "training/zakresy.h"
 
@@ -38,10 +39,6 @@ constexpr const char* kUsunHistorie = "DELETE FROM baza.trening_rzeczywisty wher
 constexpr const char* kZapiszTrening =
     "INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar,serie, data_t) VALUES (?, ?, "
     "?, ?, ?, ? )";
-constexpr const char* kRodzaj = "SELECT rodzaj_treningu FROM baza.zmiany WHERE id_uzytkownik=?";
-constexpr const char* kPlan =
-    "SELECT N.serie, N.powtorzenia, P.nazwa, N.ciezar FROM baza.trening_cel AS N, baza.cwiczenie AS P "
-    "WHERE P.id_cwiczenie = N.id_cwiczenie AND N.id_uzytkownik=?";
 
 const std::string kZapisPozaZakresem =
     "Nic nie zapisano — ciężar musi mieścić się w zakresie od 0 do 2000 kg, a powtórzenia i serie od 0 do 1000.";
@@ -112,22 +109,7 @@ void wypiszHandler(App& app, http::Response& w, http::Request& r) {
 
     progresja(b, app.console, id);
 
-    std::vector<Plan_rodzaj> strona;
-    db::Result rodzaje = b.query(kRodzaj, {db::text(id)});
-    while (rodzaje.next()) {
-        Plan_rodzaj pr;
-        pr.Rodzaj_treningu = rodzaje.text(0);
-        db::Result plan = b.query(kPlan, {db::text(id)});
-        while (plan.next()) {
-            Plan p;
-            p.Serie = plan.int64(0);
-            p.Powtorzenia = plan.int64(1);
-            p.Nazwa = plan.text(2);
-            p.Ciezar = plan.int64(3);
-            pr.Plan.push_back(std::move(p));
-        }
-        strona.push_back(std::move(pr));
-    }
+    const std::vector<Plan_rodzaj> strona = listaPlanu(b, id);
     renderIndex(w, app.templates.tmpl, tmpl::value(strona));
 }
 

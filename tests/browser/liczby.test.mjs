@@ -53,17 +53,18 @@ for (const locale of ['en-US', 'pl-PL']) {
     // The log.
     await page.goto(`${server.url}/wypisz/`);
     const ciezar = page.getByLabel('Ciężar (kg)', { exact: true });
+    // A text that is not a number is stopped by the field, with a reason
+    // (checked before the save: a row done today offers no fields).
+    await ciezar.fill('62,,5');
+    assert.match(await ciezar.evaluate((i) => i.validationMessage), /Wpisz liczbę od 0 do 2000/);
+    await ciezar.fill('2000,5');
+    assert.equal(await ciezar.evaluate((i) => i.checkValidity()), false);
+
     await ciezar.fill('62,5');
     let pola = await wyslij(page, page.getByRole('button', { name: 'Zapisz dzisiejszy trening: Przysiad ze sztangą' }));
     assert.equal(pola.Ciezar, '62.5');
     assert.deepEqual(sql(`SELECT ciezar FROM trening_rzeczywisty WHERE id_uzytkownik=${user.id}`), [['63']]);
     assert.match(await page.locator('#o-ciezarze').innerText(), /pełnych kilogramach \(62,5 → 63\)/);
-
-    // A text that is not a number is stopped by the field, with a reason.
-    await page.getByLabel('Ciężar (kg)', { exact: true }).fill('62,,5');
-    assert.match(await page.getByLabel('Ciężar (kg)', { exact: true }).evaluate((i) => i.validationMessage), /Wpisz liczbę od 0 do 2000/);
-    await page.getByLabel('Ciężar (kg)', { exact: true }).fill('2000,5');
-    assert.equal(await page.getByLabel('Ciężar (kg)', { exact: true }).evaluate((i) => i.checkValidity()), false);
 
     // The planner.
     await page.goto(`${server.url}/planer/`);
@@ -117,8 +118,9 @@ test('− / + on the log step by the progression: 5 kg and 1 repetition', { skip
   assert.deepEqual([pola.Powtorzenia, pola.Ciezar], ['4', '105']);
   assert.deepEqual(sql(`SELECT powtorzenia, ciezar FROM trening_rzeczywisty WHERE id_uzytkownik=${user.id}`), [['4', '105']]);
 
-  // Without a weight increment the step is 2.5 kg.
+  // Without a weight increment the step is 2.5 kg (on a row still to do today).
   sql(`UPDATE zmiany SET ciezar_dodaj=0 WHERE id_uzytkownik=${user.id}`);
+  sql(`DELETE FROM trening_rzeczywisty WHERE id_uzytkownik=${user.id}`);
   await page.goto(`${server.url}/wypisz/`);
   await page.getByRole('button', { name: 'Więcej ciężaru (+2,5 kg)' }).first().waitFor();
   sprawdzCzysto(page);

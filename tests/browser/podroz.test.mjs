@@ -196,7 +196,11 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     assert.deepEqual(await wiersz(WSPOLNE).locator('td.liczba').allInnerTexts(), ['5', '105', '5']);
     await obejrzyj(page, '13-dziennik-zapisano');
 
-    await kliknij(page, wiersz(WSPOLNE).getByRole('button', { name: `Zapisz dzisiejszy trening: ${WSPOLNE}` }));
+    // A row done today offers no fields; a second save (from a page opened
+    // before the first) is refused with a message.
+    await page.waitForSelector('tr.zrobione');
+    assert.equal(await wiersz(WSPOLNE).locator('td.zapis form').isVisible(), false);
+    await Promise.all([page.waitForEvent('load'), wiersz(WSPOLNE).locator('td.zapis form').evaluate((f) => f.submit())]);
     const [tekst] = await widoczne(page, '.komunikat');
     assert.match(tekst, /^To ćwiczenie jest już dziś zapisane — nic nie zmieniono\..*jutro/s);
     assert.equal((await widoczne(page, '.komunikat p')).length, 1, 'only the log text shows');

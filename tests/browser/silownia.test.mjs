@@ -60,10 +60,12 @@ test('the rest timer starts after a save, survives the page load and ends with a
   assert.equal(await page.locator('main [role="status"]').last().textContent(), 'Koniec przerwy — czas na następną serię.');
   assert.deepEqual(await page.evaluate(() => window.wibracje), [[300, 150, 300]]);
 
-  // The length is kept; a save refused by a message page starts nothing.
+  // The length is kept; a save refused by a message page starts nothing (the
+  // row done today offers no fields: its form is sent as a page opened
+  // before the first save would send it).
   await page.goto(`${server.url}/wypisz/`);
   assert.equal(await page.getByLabel('Długość przerwy').inputValue(), '60');
-  await kliknij(page, page.getByRole('button', { name: 'Zapisz dzisiejszy trening: Przysiad ze sztangą' }));
+  await Promise.all([page.waitForEvent('load'), page.locator('td.zapis form').first().evaluate((f) => f.requestSubmit())]);
   assert.match((await widoczne(page, '.komunikat'))[0], /już dziś zapisane/);
   assert.equal(await pasek.isVisible(), false);
   // And the button starts one at once; "Zakończ" stops it.
@@ -76,6 +78,8 @@ test('the rest timer starts after a save, survives the page load and ends with a
 });
 
 test('the plate calculator: plates per side on a 20 kg bar', { skip }, async () => {
+  // A row still to do today, so that its weight field is offered.
+  sql(`DELETE FROM trening_rzeczywisty WHERE id_uzytkownik=${user.id}`);
   const context = await contextFor(browser, server, user);
   const page = await otworz(context, server);
   await page.goto(`${server.url}/wypisz/`);

@@ -1,0 +1,62 @@
+// "/dane/dzisiaj": for each exercise of the user's plan, what was recorded
+// today and the last entry before today, as JSON for the log page's script
+// ("Zrobione dziś: 8 × 85 kg × 3", "Ostatnio: 8 × 85 kg, 19.12.2026").
+// Reads only.
+#include "training/dzisiaj.h"
+
+#include <set>
+#include <string>
+
+#include "server/sesje.h"
+#include "training/json.h"
+#include "training/polskie.h"
+
+namespace sztanga {
+
+namespace {
+
+constexpr const char* kNazwyPlanu =
+    "SELECT C.nazwa FROM baza.trening_cel AS N, baza.cwiczenie AS C WHERE C.id_cwiczenie = N.id_cwiczenie AND "
+    "N.id_uzytkownik = ?";
+// The two latest entries of the exercise (catalogue rows of the name that
+// the user sees).
+constexpr const char* kOstatnie =
+    "SELECT R.data_t, R.powtorzenia, R.ciezar, R.serie FROM baza.trening_rzeczywisty AS R, baza.cwiczenie AS C "
+    "WHERE C.id_cwiczenie = R.id_cwiczenia AND C.nazwa = ? AND (C.uzytkownik = ? OR C.uzytkownik = 1) AND "
+    "R.id_uzytkownik = ? ORDER BY R.data_t DESC LIMIT 2";
+
+}  // namespace
+
+void daneDzisiaj(App& app, http::Response& w, http::Request& r) {
+    if (brakDostepu(app, w, r)) return;
+    db::Baza b(app.db);
+    const std::string id = getCookie(app, w, r);
+    const std::string dzis = app.today();
+
+    std::string json = "{\"dzisiaj\":" + jsonTekst(dzis) + ",\"cwiczenia\":[";
+    std::set<std::string> byly;
+    db::Result nazwy = b.query(kNazwyPlanu, {db::text(id)});
+    while (nazwy.next()) {
+        const std::string nazwa = nazwy.text(0);
+        if (!byly.insert(nazwa).second) continue;
+        std::string zrobione = "null", ostatnio = "null";
+        db::Result wpisy = b.query(kOstatnie, {db::text(nazwa), db::text(id), db::text(id)});
+        while (wpisy.next()) {
+            const std::string data = wpisy.text(0);
+            const std::int64_t powt = wpisy.int64(1), ciezar = wpisy.int64(2), serie = wpisy.int64(3);
+            if (data == dzis && zrobione == "null") {
+                zrobione = jsonTekst(std::to_string(powt) + " × " + std::to_string(ciezar) + " kg × " +
+                                     std::to_string(serie));
+            } else if (data < dzis && ostatnio == "null") {
+                ostatnio = jsonTekst(std::to_string(powt) + " × " + std::to_string(ciezar) + " kg, " + dataPolska(data));
+            }
+        }
+        if (byly.size() > 1) json += ',';
+        json += "{\"nazwa\":" + jsonTekst(nazwa) + ",\"zrobione\":" + zrobione + ",\"ostatnio\":" + ostatnio + "}";
+    }
+    json += "]}";
+    w.contentType = "application/json; charset=utf-8";
+    w.write(json);
+}
+
+}  // namespace sztanga

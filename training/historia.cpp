@@ -1,0 +1,77 @@
+// "/historia/": every recorded workout of one exercise, newest first, with
+// the records and a chart.  Reads only.
+#include "training/historia.h"
+
+#include <string>
+
+#include "server/render.h"
+#include "server/sesje.h"
+#include "training/polskie.h"
+
+namespace sztanga {
+
+namespace {
+
+// The catalogue rows of a name that the user sees: shared or the user's own.
+constexpr const char* kZnane =
+    "SELECT COUNT(*) FROM baza.cwiczenie WHERE nazwa=? AND (uzytkownik=? OR uzytkownik=1)";
+constexpr const char* kWpisy =
+    "SELECT R.id_cwiczenia, R.data_t, R.powtorzenia, R.ciezar, R.serie FROM baza.trening_rzeczywisty AS R, "
+    "baza.cwiczenie AS C WHERE C.id_cwiczenie = R.id_cwiczenia AND C.nazwa = ? AND (C.uzytkownik = ? OR "
+    "C.uzytkownik = 1) AND R.id_uzytkownik = ? ORDER BY R.data_t DESC, R.id_cwiczenia";
+
+// Keeps the best value; on a tie the older day wins (the rows come newest first).
+void lepszy(Rekord& r, double& najlepszy, bool& jest, double wartosc, const std::string& tekst, const Wpis& w) {
+    if (jest && wartosc < najlepszy) return;
+    jest = true;
+    najlepszy = wartosc;
+    r.Wartosc = tekst;
+    r.DataPolska = w.DataPolska;
+}
+
+}  // namespace
+
+Historia czytajHistorie(db::Baza& b, const std::string& id, const std::string& nazwa, const std::string& dzisiaj) {
+    Historia h;
+    h.Nazwa = nazwa;
+    h.Dzisiaj = dzisiaj;
+    {
+        db::Result znane = b.query(kZnane, {db::text(nazwa), db::text(id)});
+        h.Znane = znane.next() && znane.int64(0) > 0;
+    }
+    double ciezar = 0, maks = 0, objetosc_ = 0;
+    bool jestC = false, jestM = false, jestO = false;
+    db::Result wiersze = b.query(kWpisy, {db::text(nazwa), db::text(id), db::text(id)});
+    while (wiersze.next()) {
+        Wpis w;
+        w.Cwiczenie = wiersze.int64(0);
+        w.Data = wiersze.text(1);
+        w.DataPolska = dataPolska(w.Data);
+        w.Powtorzenia = wiersze.int64(2);
+        w.Ciezar = wiersze.int64(3);
+        w.Serie = wiersze.int64(4);
+        w.Objetosc = objetosc(w.Powtorzenia, w.Ciezar, w.Serie);
+        const double m = maksEpley(w.Ciezar, w.Powtorzenia);
+        w.Maks = kilogramy(m);
+        w.MaksLiczba = w.Maks;
+        for (char& c : w.MaksLiczba)
+            if (c == ',') c = '.';
+        w.Opis = std::to_string(w.Powtorzenia) + " × " + std::to_string(w.Ciezar) + " kg × " + std::to_string(w.Serie);
+        lepszy(h.NajCiezar, ciezar, jestC, static_cast<double>(w.Ciezar), std::to_string(w.Ciezar), w);
+        lepszy(h.NajMaks, maks, jestM, m, w.Maks, w);
+        lepszy(h.NajObjetosc, objetosc_, jestO, static_cast<double>(w.Objetosc), std::to_string(w.Objetosc), w);
+        h.Wpisy.push_back(std::move(w));
+    }
+    return h;
+}
+
+void pokazHistorie(http::Response& w, const Historia& h) { renderFile(w, "historia.html", tmpl::value(h)); }
+
+void historia(App& app, http::Response& w, http::Request& r) {
+    if (brakDostepu(app, w, r)) return;
+    db::Baza b(app.db);
+    const std::string id = getCookie(app, w, r);
+    pokazHistorie(w, czytajHistorie(b, id, r.formValue("Nazwa"), app.today()));
+}
+
+}  // namespace sztanga

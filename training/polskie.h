@@ -1,0 +1,38 @@
+#pragma once
+// Dates, weights and counted nouns as a Polish lifter reads them, and the
+// arithmetic of one recorded workout.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sztanga {
+
+// "2026-12-22" -> "22.12.2026"; any other text comes back unchanged.
+std::string dataPolska(std::string_view data);
+
+// True for a real calendar day written "2006-01-02" from the year 1900 on.
+bool poprawnaData(std::string_view data);
+
+// A weight with a decimal comma and no trailing zero: 85 -> "85", 102.5 -> "102,5".
+std::string kilogramy(double kg);
+
+// The estimated one-repetition maximum (Epley: weight × (1 + reps / 30)),
+// rounded to the nearest 0.5 kg.
+double maksEpley(std::int64_t ciezar, std::int64_t powtorzenia);
+
+// Repetitions × weight × sets.
+std::int64_t objetosc(std::int64_t powtorzenia, std::int64_t ciezar, std::int64_t serie);
+
+// The form of a counted noun: 1 trening, 2 treningi, 5 treningów, 22 treningi.
+const char* odmiana(std::int64_t n, const char* jeden, const char* kilka, const char* wiele);
+
+// A whole number typed into a form (blanks around it allowed) within
+// [od, do_], or nothing.
+std::optional<std::int64_t> liczbaCalkowita(std::string_view s, std::int64_t od, std::int64_t do_);
+
+// A weight typed into a form, with a decimal point or comma, within
+// [0, do_] kg, rounded to whole kilograms as the log stores it; or nothing.
+std::optional<std::int64_t> ciezarZFormularza(std::string_view s, std::int64_t do_);
+
+}  // namespace sztanga
