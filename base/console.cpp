@@ -58,10 +58,9 @@ bool hidden(char32_t cp) {
 // field, say), C1 controls and bidirectional overrides, and bytes that are
 // not UTF-8 are written as \xNN, so that no input can forge further lines or
 // disguise one.
-std::string oneLine(std::string_view text) {
+void appendLine(std::string& s, std::string_view text) {
     static const char* hex = "0123456789abcdef";
-    std::string s;
-    s.reserve(text.size() + 1);
+    s.reserve(s.size() + text.size() + 1);
     auto escape = [&s](unsigned char c) {
         s += "\\x";
         s += hex[c >> 4];
@@ -92,24 +91,51 @@ std::string oneLine(std::string_view text) {
         }
         i += n;
     }
-    return s;
+    s.push_back('\n');
 }
 
-std::string withNewline(std::string_view text) {
-    std::string s = oneLine(text);
-    s.push_back('\n');
-    return s;
-}
+// The GatheredLines open on this thread, innermost first (the request this
+// thread serves now): a pointer to the caller's own stack, never shared.
+thread_local GatheredLines* gathering = nullptr;
 
 }  // namespace
+
+void Console::line(std::string_view text) {
+    for (GatheredLines* g = gathering; g; g = g->outer_) {
+        if (&g->console_ == this) {
+            appendLine(g->text_, text);
+            return;
+        }
+    }
+    std::string s;
+    appendLine(s, text);
+    write(s);
+}
+
+GatheredLines::GatheredLines(Console& console) : console_(console), outer_(gathering) { gathering = this; }
+
+GatheredLines::~GatheredLines() {
+    gathering = outer_;
+    if (text_.empty()) return;
+    try {
+        for (GatheredLines* g = outer_; g; g = g->outer_) {
+            if (&g->console_ == &console_) {
+                g->text_ += text_;
+                return;
+            }
+        }
+        console_.write(text_);
+    } catch (...) {
+        // Out of memory while unwinding: the lines are lost, the process is not.
+    }
+}
 
 // A write of at most PIPE_BUF bytes goes out whole by itself (a pipe
 // promises it; a file, a terminal or a local socket does so too), so such
 // lines share the lock and only a longer line, which a pipe may split, waits
 // for the others.  Writers of short lines then no longer queue on the lock
 // for each other's system calls.
-void StdoutConsole::line(std::string_view text) {
-    std::string s = withNewline(text);
+void StdoutConsole::write(std::string_view s) {
     if (s.size() <= PIPE_BUF) {
         std::shared_lock lock(m_);
         writeAll(1, s);
@@ -119,9 +145,13 @@ void StdoutConsole::line(std::string_view text) {
     }
 }
 
-void MemoryConsole::line(std::string_view text) {
+void MemoryConsole::write(std::string_view s) {
     std::lock_guard lock(m_);
-    lines_.push_back(oneLine(text));
+    while (!s.empty()) {
+        const std::size_t nl = s.find('\n');
+        lines_.emplace_back(s.substr(0, nl));
+        s.remove_prefix(nl == std::string_view::npos ? s.size() : nl + 1);
+    }
 }
 
 std::vector<std::string> MemoryConsole::take() {
@@ -133,7 +163,8 @@ std::vector<std::string> MemoryConsole::take() {
 
 void errorLine(std::string_view text) {
     static std::mutex m;  // serialises stderr lines only; holds no state
-    std::string s = withNewline(text);
+    std::string s;
+    appendLine(s, text);
     std::lock_guard lock(m);
     writeAll(2, s);
 }

@@ -1,5 +1,7 @@
 #include "base/console.h"
 
+#include "base/abandon.h"
+
 #include <gtest/gtest.h>
 
 #include <limits.h>
@@ -35,6 +37,41 @@ TEST(Console, EveryPrintIsOneLine) {
     auto lines = c.take();
     ASSERT_EQ(lines.size(), std::size(cases));
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], cases[i].out);
+}
+
+// A request's lines are held until it ends, then go out in order; one that
+// is abandoned (an exception unwinding) still prints what it printed.
+TEST(Console, GatheredLinesGoOutWhenTheRequestEnds) {
+    MemoryConsole c;
+    MemoryConsole other;
+    {
+        GatheredLines request(c);
+        c.line("tt");
+        c.line("a\nb");
+        other.line("elsewhere");  // another console is not gathered here
+        {
+            GatheredLines inner(c);
+            c.line("inner");
+        }
+        EXPECT_TRUE(c.take().empty());
+        c.line("last");
+    }
+    EXPECT_EQ(c.take(), (std::vector<std::string>{"tt", "a\\x0ab", "inner", "last"}));
+    EXPECT_EQ(other.take(), std::vector<std::string>{"elsewhere"});
+
+    try {
+        GatheredLines request(c);
+        c.line("klik zat");
+        c.line("kl");
+        throw Abandoned("database gone");
+    } catch (const Abandoned&) {
+        EXPECT_EQ(c.take(), (std::vector<std::string>{"klik zat", "kl"}));
+    }
+    {
+        GatheredLines nothing(c);
+    }
+    c.line("at once");
+    EXPECT_EQ(c.take(), std::vector<std::string>{"at once"});
 }
 
 // Threads 0 to 5 write short lines, 6 and 7 lines of several pipe buffers.
@@ -81,6 +118,56 @@ TEST(Console, ConcurrentLinesStayWhole) {
         pos = nl + 1;
     }
     EXPECT_EQ(lines, 8u * 200u);
+}
+
+// Requests on many threads, each printing lines short and long: every
+// request's lines arrive together and in order, never mixed with another's.
+TEST(Console, GatheredRequestsStayTogether) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    int saved = dup(1);
+    dup2(fds[1], 1);
+    std::string got;
+    std::thread reader([&] {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
+    });
+    constexpr int kThreads = 8, kRequests = 100, kLines = 7;
+    {
+        StdoutConsole c;
+        std::vector<std::thread> ts;
+        for (int t = 0; t < kThreads; ++t)
+            ts.emplace_back([&c, t] {
+                for (int r = 0; r < kRequests; ++r) {
+                    GatheredLines request(c);
+                    for (int i = 0; i < kLines; ++i)
+                        c.line(std::string(1, static_cast<char>('a' + t)) + std::to_string(r) + " " + std::to_string(i) +
+                               std::string(i == 3 ? 2 * PIPE_BUF : 20, '.'));
+                }
+            });
+        for (auto& t : ts) t.join();
+    }
+    dup2(saved, 1);
+    close(saved);
+    close(fds[1]);
+    reader.join();
+    close(fds[0]);
+    std::vector<std::string> lines;
+    for (std::size_t pos = 0, nl; (nl = got.find('\n', pos)) != std::string::npos; pos = nl + 1)
+        lines.push_back(got.substr(pos, nl - pos));
+    ASSERT_EQ(lines.size(), std::size_t{kThreads * kRequests * kLines});
+    int next[kThreads] = {};
+    for (std::size_t k = 0; k < lines.size(); k += kLines) {
+        const int t = lines[k][0] - 'a';
+        ASSERT_TRUE(t >= 0 && t < kThreads) << lines[k];
+        for (int i = 0; i < kLines; ++i) {
+            const std::string want = std::string(1, static_cast<char>('a' + t)) + std::to_string(next[t]) + " " +
+                                     std::to_string(i) + std::string(i == 3 ? 2 * PIPE_BUF : 20, '.');
+            ASSERT_EQ(lines[k + i], want);
+        }
+        ++next[t];
+    }
 }
 
 }  // namespace

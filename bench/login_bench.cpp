@@ -36,7 +36,7 @@ using namespace sztanga;
 
 class Cisza final : public base::Console {
 public:
-    void line(std::string_view) override {}
+    void write(std::string_view) override {}
 };
 
 constexpr const char* kLogin = "bench-login";

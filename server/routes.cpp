@@ -1,5 +1,6 @@
 #include "server/routes.h"
 
+#include "base/console.h"
 #include "accounts/konto.h"
 #include "accounts/logowanie.h"
 #include "accounts/nieznaleziono.h"
@@ -29,8 +30,13 @@ namespace sztanga {
 
 http::Router makeRouter(App& app) {
     http::Router r;
+    // A request's console lines go out together when its handler returns or
+    // the request is abandoned (base::GatheredLines).
     auto bind = [&app](void (*h)(App&, http::Response&, http::Request&)) {
-        return [&app, h](http::Response& w, http::Request& q) { h(app, w, q); };
+        return [&app, h](http::Response& w, http::Request& q) {
+            base::GatheredLines lines(app.console);
+            h(app, w, q);
+        };
     };
     r.handle("/static/", http::staticFiles("static", "/static/"), http::RouteOptions::files());
     r.handle("/wypisz/", bind(wypiszHandler));
