@@ -148,7 +148,9 @@ bool Link::connect(Connection& cn, Error& err) {
         err = {CR_OUT_OF_MEMORY, "out of memory for a database connection"};
         return false;
     }
-    unsigned protocol = MYSQL_PROTOCOL_TCP;
+    // A local server's socket spares both ends the TCP stack.
+    const bool local = !s.socket.empty();
+    unsigned protocol = local ? MYSQL_PROTOCOL_SOCKET : MYSQL_PROTOCOL_TCP;
     my_bool reconnect = 0;
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_options(m, MYSQL_OPT_PROTOCOL, &protocol);
@@ -156,8 +158,8 @@ bool Link::connect(Connection& cn, Error& err) {
     mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &s.readTimeoutSec);
     mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &s.writeTimeoutSec);
     mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
-    if (!mysql_real_connect(m, s.host.c_str(), s.user.c_str(), s.password.c_str(), s.database.c_str(), s.port,
-                            nullptr, 0)) {
+    if (!mysql_real_connect(m, local ? "localhost" : s.host.c_str(), s.user.c_str(), s.password.c_str(),
+                            s.database.c_str(), local ? 0 : s.port, local ? s.socket.c_str() : nullptr, 0)) {
         err = connError(m);
         mysql_close(m);
         return false;

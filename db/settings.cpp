@@ -30,6 +30,7 @@ Settings Settings::fromEnv() {
     s.password = required("SZTANGA_DB_PASSWORD", "password");
     if (const char* h = base::envText("SZTANGA_DB_HOST")) s.host = h;
     s.port = number("SZTANGA_DB_PORT", s.port, 1, 65535);
+    if (const char* p = base::envText("SZTANGA_DB_SOCKET")) s.socket = p;
     s.maxConnections = number("SZTANGA_DB_MAX_CONNECTIONS", s.maxConnections, 1, 100000);
     s.readTimeoutSec = number("SZTANGA_DB_READ_TIMEOUT_SEC", s.readTimeoutSec, 1, 3600);
     return s;

@@ -7,6 +7,9 @@ namespace db {
 struct Settings {
     std::string host = "127.0.0.1";
     unsigned port = 3306;
+    // A Unix socket of a server on this machine: when set, connections go
+    // through it and host and port are not used.
+    std::string socket;
     std::string user;
     std::string password;
     std::string database = "baza";
@@ -21,7 +24,7 @@ struct Settings {
     bool directExecute = true;
 
     // SZTANGA_DB_USER and SZTANGA_DB_PASSWORD (required), SZTANGA_DB_HOST,
-    // SZTANGA_DB_PORT, SZTANGA_DB_MAX_CONNECTIONS, SZTANGA_DB_READ_TIMEOUT_SEC
+    // SZTANGA_DB_PORT, SZTANGA_DB_SOCKET, SZTANGA_DB_MAX_CONNECTIONS, SZTANGA_DB_READ_TIMEOUT_SEC
     // (how long a statement waits for the server's answer).  Throws std::runtime_error
     // with a clear message when a required setting is missing or bad.
     static Settings fromEnv();

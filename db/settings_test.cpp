@@ -13,7 +13,7 @@ namespace db {
 namespace {
 
 const char* const kNames[] = {"SZTANGA_DB_USER", "SZTANGA_DB_PASSWORD", "SZTANGA_DB_HOST", "SZTANGA_DB_PORT",
-                              "SZTANGA_DB_MAX_CONNECTIONS", "SZTANGA_DB_READ_TIMEOUT_SEC"};
+                              "SZTANGA_DB_SOCKET",         "SZTANGA_DB_MAX_CONNECTIONS", "SZTANGA_DB_READ_TIMEOUT_SEC"};
 
 // Sets exactly the given variables for one case and puts the old ones back.
 class Environment {
@@ -48,6 +48,7 @@ TEST(Settings, DefaultsAndOverrides) {
         EXPECT_EQ(s.password, "p");
         EXPECT_EQ(s.host, "127.0.0.1");
         EXPECT_EQ(s.port, 3306u);
+        EXPECT_EQ(s.socket, "");
         EXPECT_EQ(s.database, "baza");
         EXPECT_EQ(s.maxConnections, 64u);
         EXPECT_EQ(s.readTimeoutSec, 30u);
@@ -56,11 +57,13 @@ TEST(Settings, DefaultsAndOverrides) {
                      {"SZTANGA_DB_PASSWORD", "p"},
                      {"SZTANGA_DB_HOST", "10.1.2.3"},
                      {"SZTANGA_DB_PORT", "3321"},
+                     {"SZTANGA_DB_SOCKET", "/run/mysqld/mysqld.sock"},
                      {"SZTANGA_DB_MAX_CONNECTIONS", "2"},
                      {"SZTANGA_DB_READ_TIMEOUT_SEC", "3"}});
     Settings s = Settings::fromEnv();
     EXPECT_EQ(s.host, "10.1.2.3");
     EXPECT_EQ(s.port, 3321u);
+    EXPECT_EQ(s.socket, "/run/mysqld/mysqld.sock");
     EXPECT_EQ(s.maxConnections, 2u);
     EXPECT_EQ(s.readTimeoutSec, 3u);
     EXPECT_EQ(s.database, "baza");

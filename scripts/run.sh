@@ -49,6 +49,10 @@ fi
 [ -f "$var/mariadb/env" ] && cp -f "$var/mariadb/env" "$var/sztanga.env"
 . "$var/sztanga.env"
 export SZTANGA_DB_HOST=127.0.0.1 SZTANGA_DB_PORT=3306
+# Our own database is reached through its socket (cheaper than TCP for both).
+if [ -S "$var/mariadb/sock" ] && [ -f "$var/mariadb/pid" ] && kill -0 "$(cat "$var/mariadb/pid")" 2>/dev/null; then
+    export SZTANGA_DB_SOCKET="$var/mariadb/sock"
+fi
 
 # The operator's account (id 1) gets a password only when one is given.
 if [ -n "${SZTANGA_ADMIN_PASSWORD:-}" ] && [ -x build/haslo ]; then

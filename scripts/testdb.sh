@@ -60,6 +60,12 @@ export SZTANGA_DB_PASSWORD=$pw
 export SZTANGA_TESTDB_SOCKET=$dir/sock
 ENV
     fi
+    # The same account through the socket (SZTANGA_DB_SOCKET), where the
+    # server sees it as coming from localhost.
+    pw=$(sed -n 's/^export SZTANGA_DB_PASSWORD=//p' "$dir/env")
+    mysql_root -e "CREATE USER IF NOT EXISTS 'sztanga'@'localhost' IDENTIFIED BY '$pw';
+                   GRANT ${SZTANGA_DB_GRANT:-ALL} ON baza.* TO 'sztanga'@'localhost';"
+    [ -n "${SZTANGA_DB_GRANT:-}" ] || mysql_root -e "GRANT PROCESS, RELOAD ON *.* TO 'sztanga'@'localhost';"
     # The schema: created, or migrated to this checkout's version.
     "$here/scripts/migrate.sh" --no-defaults --socket="$dir/sock" -uroot
     for f in "$here"/db/seed*.sql; do [ -f "$f" ] && mysql_root baza <"$f"; done
