@@ -31,6 +31,7 @@ public:
 
     // Waits until the socket is readable or the deadline passes.
     bool waitReadable(boost::system::error_code& ec) { return wait(POLLIN, ec); }
+    bool waitWritable(boost::system::error_code& ec) { return wait(POLLOUT, ec); }
 
     template <class Buffers>
     std::size_t read_some(const Buffers& b, boost::system::error_code& ec) {

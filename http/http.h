@@ -3,6 +3,7 @@
 #include <any>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,12 +51,22 @@ struct Request {
     std::optional<std::string> header(std::string_view name) const;
 };
 
+// A body sent straight from an open file (sendfile) instead of from memory:
+// `size` bytes from its start; `keep` holds the descriptor open until sent.
+struct FileBody {
+    int fd = -1;
+    std::size_t size = 0;
+    std::shared_ptr<const void> keep;
+};
+
 struct Response {
     int status = 200;
     std::string contentType = "text/html; charset=utf-8";
     Pairs headers;                     // extra headers (static files, redirects)
     std::vector<std::string> setCookies;  // values of Set-Cookie headers
     std::string body;
+    // Set for a large static file: the body is that file's, `body` stays empty.
+    std::optional<FileBody> file;
 
     void write(std::string_view s) { body.append(s); }
 };

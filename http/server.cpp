@@ -11,6 +11,10 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
@@ -183,10 +187,11 @@ private:
             return false;
         }
         // Nothing that large is sent, however slowly it would be read.
-        if (res.body.size() > opt_.responseLimit) {
-            log_("response of " + std::to_string(res.body.size()) + " bytes not sent (" + req.method + " " +
-                 req.path + "): over " + std::to_string(opt_.responseLimit));
+        if (const std::size_t size = res.file ? res.file->size : res.body.size(); size > opt_.responseLimit) {
+            log_("response of " + std::to_string(size) + " bytes not sent (" + req.method + " " + req.path +
+                 "): over " + std::to_string(opt_.responseLimit));
             std::string().swap(res.body);
+            res.file.reset();
             sendError(500, "Internal Server Error");
             return false;
         }
@@ -216,11 +221,12 @@ private:
         for (const auto& [k, v] : r.headers) field(h, k, v);
         for (const auto& c : r.setCookies) field(h, "Set-Cookie", opt_.trustedProxy.empty() ? c : withSecure(c));
         const bool body = !hasNoBody(r.status);
-        if (body) field(h, "Content-Length", std::to_string(r.body.size()));
+        if (body) field(h, "Content-Length", std::to_string(r.file ? r.file->size : r.body.size()));
         // HTTP/1.1 keeps the connection unless told; HTTP/1.0 closes it.
         if (version >= 11 && !keepAlive) field(h, "Connection", "close");
         if (version < 11 && keepAlive) field(h, "Connection", "keep-alive");
         h += "\r\n";
+        if (r.file && body && !head) return sendWithFile(h, *r.file);
 
         const std::array<asio::const_buffer, 2> buffers{
             asio::buffer(h), body && !head ? asio::buffer(r.body) : asio::const_buffer()};
@@ -228,6 +234,37 @@ private:
         stream_.expiresAfter(opt_.writeTimeout);
         asio::write(stream_, buffers, ec);
         return !ec;
+    }
+
+    // The head with MSG_MORE, so that it leaves in one segment with the
+    // file's first bytes, then the file by sendfile: no copy through memory.
+    // A file that shrank meanwhile ends the connection (its length went out).
+    bool sendWithFile(std::string_view h, const FileBody& f) {
+        const int sock = socket_.native_handle();
+        error_code ec;
+        stream_.expiresAfter(opt_.writeTimeout);
+        while (!h.empty()) {
+            const ssize_t n = ::send(sock, h.data(), h.size(), MSG_MORE | MSG_NOSIGNAL);
+            if (n >= 0) {
+                h.remove_prefix(static_cast<std::size_t>(n));
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!stream_.waitWritable(ec)) return false;
+            } else if (errno != EINTR) {
+                return false;
+            }
+        }
+        off_t offset = 0;
+        while (static_cast<std::size_t>(offset) < f.size) {
+            const ssize_t n = ::sendfile(sock, f.fd, &offset, f.size - static_cast<std::size_t>(offset));
+            if (n > 0) continue;
+            if (n == 0) return false;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!stream_.waitWritable(ec)) return false;
+            } else if (errno != EINTR) {
+                return false;
+            }
+        }
+        return true;
     }
 
     static void field(std::string& h, std::string_view name, std::string_view value) {

@@ -22,6 +22,7 @@
 #include "http/static_files.h"
 
 #include "http/ascii.h"
+#include "http/open_files.h"
 #include "http/static_encoding.h"
 
 namespace http {
@@ -37,13 +38,24 @@ struct Fd {
     }
 };
 
-// The served directory: its name as given, and a descriptor of it opened
-// when the handler was made (-1 when it could not be opened then).
+int openBelow(const struct Root& root, const std::string& clean);
+
+// The served directory: its name as given, a descriptor of it opened when
+// the handler was made (-1 when it could not be opened then), and the files
+// opened below it lately.
 struct Root {
-    Root(std::string p, int d) : path(std::move(p)), dir(d) {}
+    Root(std::string p, int d)
+        : path(std::move(p)), dir(d), files([this](const std::string& clean) { return openBelow(*this, clean); }) {}
+    Root(const Root&) = delete;
+    Root& operator=(const Root&) = delete;
     std::string path;
     Fd dir;
+    OpenFiles files;
 };
+
+// From this size on a body goes out from the file (sendfile), not copied
+// through memory.
+constexpr std::size_t kSendFileFrom = 16 * 1024;
 
 std::string contentTypeFor(std::string_view path) {
     std::size_t dot = path.rfind('.');
@@ -155,14 +167,15 @@ int openBelow(const Root& root, const std::string& clean) {
     return file ? ::open(file->c_str(), kOpenFlags | O_NOFOLLOW) : -1;
 }
 
-// The whole file straight into `body`, no buffer between: at most st_size
-// bytes, fewer when it shrank meanwhile.  (Before C++23 the string is sized
-// first, which fills it with zeros once.)
+// The whole file into `body`, no buffer between: at most st_size bytes,
+// fewer when it shrank meanwhile.  pread: the descriptor is shared by
+// requests.  (Before C++23 the string is sized first, which fills it with
+// zeros once.)
 void readInto(int fd, std::size_t size, std::string& body) {
     auto fill = [fd](char* p, std::size_t n) {
         std::size_t got = 0;
         while (got < n) {
-            ssize_t r = ::read(fd, p + got, n - got);
+            ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(got));
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) break;
             got += static_cast<std::size_t>(r);
@@ -177,16 +190,25 @@ void readInto(int fd, std::size_t size, std::string& body) {
 #endif
 }
 
-void serve(Response& w, const Request& r, const Root& root, std::string_view rest) {
+void setBody(Response& w, const SharedFile& f) {
+    if (f->size() >= kSendFileFrom) {
+        w.body.clear();
+        w.file = FileBody{f->fd(), f->size(), f};
+    } else {
+        readInto(f->fd(), f->size(), w.body);
+    }
+}
+
+void serve(Response& w, const Request& r, Root& root, std::string_view rest) {
     if (rest.find('\0') != std::string_view::npos || rest.find('\\') != std::string_view::npos) return notFound(w);
     std::string rooted(1, '/');
     rooted.append(rest);
     const std::string clean = cleanPath(rooted);
     if (clean.back() == '/') return notFound(w);  // directories have no listing
 
-    Fd fd{openBelow(root, clean)};
-    struct stat st{};
-    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return notFound(w);
+    const SharedFile file = root.files.get(clean);
+    if (!file) return notFound(w);
+    const struct stat& st = file->stat();
 
     w.headers.emplace_back("Last-Modified", httpDate(st.st_mtime));
     w.headers.emplace_back("Cache-Control", cacheControlFor(clean));
@@ -210,15 +232,13 @@ void serve(Response& w, const Request& r, const Root& root, std::string_view res
     // The precompressed copy, when the client takes gzip and the copy is not
     // older than the file (a file edited since setup goes out as it is).
     if (auto enc = textual ? r.header("Accept-Encoding") : std::nullopt; enc && acceptsGzip(*enc)) {
-        Fd gz{openBelow(root, clean + ".gz")};
-        struct stat gst{};
-        if (gz.fd >= 0 && ::fstat(gz.fd, &gst) == 0 && S_ISREG(gst.st_mode) && gst.st_mtime >= st.st_mtime) {
+        const SharedFile gz = root.files.get(clean + ".gz");
+        if (gz && gz->stat().st_mtime >= st.st_mtime) {
             w.headers.emplace_back("Content-Encoding", "gzip");
-            readInto(gz.fd, static_cast<std::size_t>(gst.st_size), w.body);
-            return;
+            return setBody(w, gz);
         }
     }
-    readInto(fd.fd, static_cast<std::size_t>(st.st_size), w.body);
+    setBody(w, file);
 }
 
 }  // namespace
@@ -226,7 +246,7 @@ void serve(Response& w, const Request& r, const Root& root, std::string_view res
 Handler staticFiles(std::string root, std::string prefix) {
     // Shared by the handler's copies, never changed after this.
     const int dir = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    auto served = std::make_shared<const Root>(std::move(root), dir);
+    auto served = std::make_shared<Root>(std::move(root), dir);
     return [served = std::move(served), prefix = std::move(prefix)](Response& w, Request& r) {
         std::string_view path = r.path;
         if (path.substr(0, prefix.size()) != prefix) return notFound(w);

@@ -261,6 +261,47 @@ TEST_F(Serving, StaticFiles) {
         EXPECT_EQ(httpGet(port(), t).status, 404) << t;
 }
 
+// Large files leave from the file itself: whole, on a connection that goes
+// on serving, as HEAD (length only) and as the gzip copy; a file edited
+// between two requests goes out as it is now.
+TEST_F(Serving, LargeStaticFilesGoOutWhole) {
+    const fs::path big = www->dir / "static" / "duzy.js";
+    std::string content;
+    for (int i = 0; content.size() < 300 * 1024; ++i) content += "var x" + std::to_string(i) + " = " + std::to_string(i * 7) + ";\n";
+    const std::string gz(40 * 1024, 'z');
+    { std::ofstream(big, std::ios::binary) << content; }
+    { std::ofstream(big.string() + ".gz", std::ios::binary) << gz; }
+    struct Case {
+        const char* method;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body, encoding;
+    } cases[] = {
+        {"GET", {}, content, ""},
+        {"GET", {}, content, ""},
+        {"HEAD", {}, "", ""},
+        {"GET", {{"Accept-Encoding", "gzip"}}, gz, "gzip"},
+        {"GET", {}, content, ""},
+    };
+    HttpClient c(port());
+    for (const auto& k : cases) {
+        ASSERT_TRUE(c.sendRequest(k.method, "/static/duzy.js", k.headers));
+        HttpReply r = c.read(std::string_view(k.method) == "HEAD");
+        ASSERT_TRUE(r.ok()) << k.method;
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.header("Content-Length"), std::to_string(k.encoding.empty() ? content.size() : gz.size()));
+        EXPECT_EQ(r.header("Content-Encoding"), k.encoding);
+        EXPECT_TRUE(r.body == k.body) << k.method << " " << r.body.size() << " bytes";
+    }
+    const std::string edited = content.substr(0, 20000) + "// poprawiony\n";
+    { std::ofstream(big, std::ios::binary) << edited; }
+    ASSERT_TRUE(c.sendRequest("GET", "/static/duzy.js"));
+    HttpReply r = c.read();
+    EXPECT_TRUE(r.body == edited) << r.body.size() << " bytes";
+    fs::remove(big);
+    fs::remove(big.string() + ".gz");
+    EXPECT_EQ(httpGet(port(), "/static/duzy.js").status, 404);
+}
+
 TEST_F(Serving, StaticTraversalNeverLeavesTheDirectory) {
     const char* attempts[] = {
         "/static/../sekret.txt",
