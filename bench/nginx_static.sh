@@ -2,11 +2,14 @@
 # "/static/" against Debian's nginx: one 20 KB file served by the server and
 # by nginx (worker_processes auto, sendfile, keep-alive: Debian's defaults)
 # on another local port, 64 connections each, in turn ROUNDS times (machine
-# load drifts), then the ratio of the mean requests/s.  Goal: at least 0.8.
+# load drifts), then the ratio of the mean requests/s.  Goal: at least 1.0
+# (0.9 on a busy machine: the load average is printed with every round).
+# BEFORE (an earlier build directory) adds that build's server to every
+# round, serving the same file from its own tree's static/.
 # nginx comes from the Debian package, unpacked into BENCH_DIR (never
 # installed system-wide, so no service starts); needs apt-get once.
 #   bench/nginx_static.sh [BUILD_DIR] [SECONDS]      (default build, 15 s)
-# ROUNDS (default 2), CONNECTIONS (default 64).
+# ROUNDS (default 2), CONNECTIONS (default 64), BEFORE.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 export BENCH_BUILD=${1:-${BENCH_BUILD:-$here/build}}
@@ -33,6 +36,13 @@ fi
 
 file=bench-static-20k.txt
 head -c 15360 /dev/urandom | base64 -w 100 | head -c 20480 >"$here/static/$file"
+before=""; beforeStatic=""; beforePid=""; beforePort=""
+if [ -n "${BEFORE:-}" ]; then
+    before=$(cd "$BEFORE" && pwd)
+    beforeStatic=$(cd "$before/www/static" && pwd -P)
+    [ "$beforeStatic" = "$(cd "$here/static" && pwd -P)" ] || cp "$here/static/$file" "$beforeStatic/$file"
+    beforePort=$(bench_free_port $((nginxPort + 1)))
+fi
 www=$BENCH_DIR/nginx-www
 mkdir -p "$www/static" "$BENCH_DIR/nginx-tmp"
 cp "$here/static/$file" "$www/static/$file"
@@ -63,7 +73,9 @@ CONF
 nginxPid=""
 cleanup() {
     [ -z "$nginxPid" ] || { kill "$nginxPid" 2>/dev/null || true; }
+    [ -z "$beforePid" ] || { kill "$beforePid" 2>/dev/null || true; }
     rm -f "$here/static/$file"
+    [ -z "$beforeStatic" ] || rm -f "$beforeStatic/$file"
     bench_stop
 }
 trap cleanup EXIT
@@ -71,8 +83,16 @@ trap cleanup EXIT
 sleep 0.3
 nginxPid=$(cat "$BENCH_DIR/nginx.pid")
 bench_start
+urls=("$BENCH_URL/static/$file" "http://127.0.0.1:$nginxPort/static/$file")
+if [ -n "$before" ]; then
+    (cd "$before/www" && exec env SZTANGA_HTTP_PORT="$beforePort" SZTANGA_HTTP_MAX_PER_ADDRESS=1000000 \
+        "$before/sztanga" >/dev/null 2>>"$BENCH_DIR/before.err") &
+    beforePid=$!
+    for _ in $(seq 1 100); do curl -s -o /dev/null "http://127.0.0.1:$beforePort/static/$file" && break; sleep 0.05; done
+    urls+=("http://127.0.0.1:$beforePort/static/$file")
+fi
 
-for u in "$BENCH_URL/static/$file" "http://127.0.0.1:$nginxPort/static/$file"; do
+for u in "${urls[@]}"; do
     cmp -s <(curl -s "$u") "$here/static/$file" || { echo "bench: $u does not serve the file" >&2; exit 1; }
 done
 
@@ -85,12 +105,20 @@ rate() {
     awk -v who="$2" '/^Requests\/sec/ { r = $2 } $1 == "50%" { p50 = $2 } $1 == "99%" { p99 = $2 }
         END { printf "   %-8s %10.0f req/s  p50 %s  p99 %s\n", who, r, p50, p99 > "/dev/stderr"; print r }' <<<"$out"
 }
-ours=0; theirs=0
-for _ in $(seq 1 "$rounds"); do
+ours=0; theirs=0; earlier=0
+add() { awk -v s="$1" -v x="$2" 'BEGIN { print s + x }'; }
+for round in $(seq 1 "$rounds"); do
+    echo "   round $round, load average $(cut -d' ' -f1-3 /proc/loadavg)" >&2
     a=$(rate "$BENCH_URL/static/$file" sztanga)
     b=$(rate "http://127.0.0.1:$nginxPort/static/$file" nginx)
-    ours=$(awk -v s="$ours" -v x="$a" 'BEGIN { print s + x }')
-    theirs=$(awk -v s="$theirs" -v x="$b" 'BEGIN { print s + x }')
+    ours=$(add "$ours" "$a")
+    theirs=$(add "$theirs" "$b")
+    if [ -n "$before" ]; then
+        c=$(rate "http://127.0.0.1:$beforePort/static/$file" before)
+        earlier=$(add "$earlier" "$c")
+    fi
 done 2>&1
 awk -v a="$ours" -v b="$theirs" -v n="$rounds" 'BEGIN {
-    printf "mean: sztanga %.0f req/s, nginx %.0f req/s, ratio %.2f (goal 0.8)\n", a / n, b / n, a / b }'
+    printf "mean: sztanga %.0f req/s, nginx %.0f req/s, ratio %.2f (goal 1.0; 0.9 on a busy machine)\n", a / n, b / n, a / b }'
+[ -z "$before" ] || awk -v a="$earlier" -v b="$theirs" -v c="$ours" -v n="$rounds" 'BEGIN {
+    printf "before (%s): %.0f req/s, ratio to nginx %.2f; this build %.2fx before\n", "'"$before"'", a / n, a / b, c / a }'
