@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "base/abandon.h"
-#include "server/routes.h"
+#include "main/routes.h"
 
 namespace sztanga::test {
 

@@ -11,9 +11,9 @@
 #include "base/console.h"
 #include "db/baza.h"
 #include "http/server_options.h"
+#include "main/routes.h"
 #include "server/app.h"
 #include "server/app_limits.h"
-#include "server/routes.h"
 #include "server/sesje.h"
 
 using namespace sztanga;

@@ -1,4 +1,4 @@
-#include "server/routes.h"
+#include "main/routes.h"
 
 #include "base/console.h"
 #include "accounts/konto.h"
