@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "base/abandon.h"
-#include "main/routes.h"
+#include "startup/routes.h"
 
 namespace sztanga::test {
 

@@ -11,10 +11,10 @@
 #include "base/console.h"
 #include "db/baza.h"
 #include "http/server_options.h"
-#include "main/routes.h"
 #include "server/app.h"
 #include "server/app_limits.h"
 #include "server/sesje.h"
+#include "startup/routes.h"
 
 using namespace sztanga;
 
