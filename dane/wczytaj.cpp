@@ -21,7 +21,7 @@ constexpr double kFunt = 0.45359237;
 // Header names to positions.
 class Kolumny {
 public:
-    explicit Kolumny(const std::vector<std::string>& naglowek) {
+    explicit Kolumny(const std::vector<std::string>& naglowek) : n_(naglowek.size()) {
         for (std::size_t i = 0; i < naglowek.size(); ++i) m_.emplace(std::string(przytnij(naglowek[i])), i);
     }
     bool ma(const char* n) const { return m_.count(n) != 0; }
@@ -31,9 +31,11 @@ public:
         return true;
     }
     std::size_t operator[](const char* n) const { return m_.at(n); }
-    std::size_t ile() const { return m_.size(); }
+    // Fields a row needs: as many as the header has (a name may repeat).
+    std::size_t ile() const { return n_; }
 
 private:
+    std::size_t n_;
     std::unordered_map<std::string, std::size_t> m_;
 };
 

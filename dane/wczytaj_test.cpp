@@ -134,6 +134,13 @@ TEST(Wczytaj, MalformedFilesNameTheLine) {
     }
 }
 
+// A header that names a column twice: rows are held to the header's length.
+TEST(Wczytaj, RepeatedHeaderName) {
+    auto v = wczytaj("Date;Exercise Name;Set Order;Reps;Weight (kg);Set Order\n2025-09-15;Squat;1;5;100\n");
+    ASSERT_TRUE(std::holds_alternative<Wczytany>(v));
+    EXPECT_EQ(niezrozumiane(std::get<Wczytany>(v)), (std::vector<std::string>{"2: za mało pól (5 z 6)"}));
+}
+
 TEST(Pola, DaysAndNumbers) {
     const struct {
         const char* tekst;
