@@ -130,15 +130,18 @@ TEST_F(Import, PreviewMappingCommitAndReimport) {
     // The token went with the commit.
     EXPECT_TRUE(contains(post("/import/", zapisz).body, "Ten podgląd wygasł"));
 
-    // The same file again with the same choices: everything is there already.
+    // The same file again: the earlier choices are proposed, everything is there already.
     Reply p2 = wczytaj(przyklad("hevy.csv"));
-    EXPECT_EQ(pole(p2.body, "podglad-dodac"), "1");  // Kettlebell Swing defaults to a new exercise
+    EXPECT_EQ(pole(p2.body, "podglad-dodac"), "0");
+    EXPECT_EQ(pole(p2.body, "podglad-juz"), "4");
     EXPECT_FALSE(contains(p2.body, "name=\"Cwiczenie_1\""));  // Triceps Dip is the user's own now
-    http::Pairs znowu = {{"Podglad", token(p2.body)}, {"Cwiczenie_3", "Martwy ciąg"}, {"Akcja", "zapisz"}};
-    Reply z2 = post("/import/", znowu);
+    EXPECT_TRUE(contains(p2.body, "<option value=\"Martwy ciąg\" selected>"));  // Kettlebell Swing as before
+    Reply z2 = post("/import/", {{"Podglad", token(p2.body)}, {"Akcja", "zapisz"}});
     EXPECT_TRUE(contains(z2.body, "Dodano 0 zapisów treningów")) << z2.body;
     EXPECT_EQ(licz("trening_rzeczywisty"), "4");
     EXPECT_EQ(licz("cwiczenie"), "6");
+    EXPECT_EQ(sqlValue("SELECT GROUP_CONCAT(nazwa_z_pliku, '>', id_cwiczenie ORDER BY nazwa_z_pliku) FROM przypisania_importu"),
+              "Bench Press (Barbell)>1,Kettlebell Swing>3");
 }
 
 TEST_F(Import, SkippingANameAndDaysThatHaveARecord) {

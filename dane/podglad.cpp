@@ -21,6 +21,12 @@ namespace {
 constexpr const char* kZnajdz =
     "SELECT id_cwiczenie, nazwa FROM baza.cwiczenie WHERE nazwa=? AND (uzytkownik=? OR uzytkownik=1) "
     "ORDER BY duplikat<>0, uzytkownik=1, id_cwiczenie LIMIT 1";
+// The user's earlier choice for a name of a file, while its exercise is one
+// the user still sees (id 0: the name's rows were left out).
+constexpr const char* kPrzypisanie =
+    "SELECT p.id_cwiczenie, COALESCE(c.nazwa, '') FROM baza.przypisania_importu AS p LEFT JOIN baza.cwiczenie AS c "
+    "ON c.id_cwiczenie=p.id_cwiczenie AND (c.uzytkownik=? OR c.uzytkownik=1) "
+    "WHERE p.id_uzytkownik=? AND p.nazwa_z_pliku=?";
 constexpr const char* kZapisy = "SELECT id_cwiczenia, data_t FROM baza.trening_rzeczywisty WHERE id_uzytkownik=?";
 constexpr const char* kPomiary = "SELECT data, nazwa, wymiar FROM baza.wymiary WHERE id_uzytkownik=?";
 constexpr const char* kPlan = "SELECT id_cwiczenie FROM baza.trening_cel WHERE id_uzytkownik=?";
@@ -60,6 +66,14 @@ Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http
             const std::string pole = std::to_string(i);
             n.wybor = zKopiiJest ? kNowe : form.formValue("Cwiczenie_" + pole);
             n.rodzaj = zKopiiJest ? zKopii[i]->rodzaj : form.formValue("Rodzaj_" + pole);
+            if (n.wybor.empty()) {
+                db::Result r = b.query(kPrzypisanie, {db::text(id), db::text(id), db::text(n.zPliku)});
+                if (r.next()) {
+                    const std::string cel = r.text(1);
+                    if (r.int64(0) == 0) n.wybor = kPomin;
+                    else if (!cel.empty()) n.wybor = cel;
+                }
+            }
             if (n.wybor.empty()) {
                 std::int64_t idP;
                 std::string wl;

@@ -33,6 +33,10 @@ constexpr const char* kUstawienia =
     "powtorzenie_dodaj=VALUES(powtorzenie_dodaj), co_ile_ciezar=VALUES(co_ile_ciezar), "
     "co_ile_powtorzenie=VALUES(co_ile_powtorzenie), rodzaj_treningu=VALUES(rodzaj_treningu)";
 
+constexpr const char* kPrzypisanie =
+    "INSERT INTO baza.przypisania_importu (id_uzytkownik, nazwa_z_pliku, id_cwiczenie) VALUES (?, ?, ?) "
+    "ON DUPLICATE KEY UPDATE id_cwiczenie=VALUES(id_cwiczenie)";
+
 constexpr std::size_t kWPaczce = 5000;
 
 }  // namespace
@@ -97,6 +101,12 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
         db::Result r = b.query(kPlan, {db::integer(p.nazwy[nazwa].id), db::text(id), db::integer(pp->powtorzenia),
                                        db::integer(pp->ciezar), db::integer(pp->serie)});
         z.planu += r.affectedRows();
+    }
+    // The choices for names the catalogue lacks, proposed again next time (a
+    // name created as an own exercise is found by itself).
+    for (const auto& n : p.nazwy) {
+        if (n.znana || n.zKopii || n.wybor == kNowe || n.zPliku.size() > 255) continue;
+        b.query(kPrzypisanie, {db::text(id), db::text(n.zPliku), db::integer(n.wybor == kPomin ? 0 : n.id)});
     }
     if (w.ustawienia) {
         const Ustawienia& u = *w.ustawienia;

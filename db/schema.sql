@@ -71,3 +71,12 @@ CREATE TABLE IF NOT EXISTS wymiary (
     data DATE NOT NULL,
     KEY uzytkownik (id_uzytkownik, nazwa)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Where the import sent a name of another log's file that the catalogue
+-- lacks: an exercise the user sees, or 0 for a name left out.
+CREATE TABLE IF NOT EXISTS przypisania_importu (
+    id_uzytkownik BIGINT NOT NULL,
+    nazwa_z_pliku VARCHAR(255) NOT NULL,
+    id_cwiczenie BIGINT NOT NULL,
+    PRIMARY KEY (id_uzytkownik, nazwa_z_pliku)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

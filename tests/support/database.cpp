@@ -24,7 +24,8 @@ db::Settings testSettings() {
 }
 
 void resetDatabase() {
-    for (const char* t : {"uzytkownicy", "zmiany", "cwiczenie", "trening_cel", "trening_rzeczywisty", "wymiary"}) {
+    for (const char* t : {"uzytkownicy", "zmiany", "cwiczenie", "trening_cel", "trening_rzeczywisty", "wymiary",
+                          "przypisania_importu"}) {
         sql(std::string("TRUNCATE TABLE baza.") + t);
     }
 }
