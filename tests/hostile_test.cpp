@@ -325,7 +325,8 @@ const char* const kRoutes[] = {"/wypisz/",        "/logowanie",     "/planer/", 
                                "/wyniki/",        "/dodajcwiczenie/", "/usuncwiczenie/", "/rejestracja/",
                                "/wymiary/",       "/start/",        "/static/sztanga.css", "/konto/",
                                "/haslo/",         "/obwody/",       "/szukaj/",      "/eksport/",
-                               "/import/"};
+                               "/import/",        "/historia/",     "/wpis/",        "/cel/",
+                               "/dane/dzisiaj",   "/dane/ustawienia"};
 
 std::string formBody(const std::string& v) {
     std::string body;
@@ -397,7 +398,8 @@ TEST_F(HostileForms, BrokenEscapesAndUtf8OnEveryRoute) {
         // A visit to the login page ends the session: go there without it.
         const bool login = std::string_view(route) == "/logowanie";
         const bool readsForm =
-            !std::set<std::string_view>{"/start/", "/wyniki/", "/static/sztanga.css", "/konto/", "/obwody/", "/eksport/"}
+            !std::set<std::string_view>{"/start/", "/wyniki/", "/static/sztanga.css", "/konto/", "/obwody/", "/eksport/",
+                                        "/dane/dzisiaj", "/dane/ustawienia"}
                  .count(route);
         for (const auto& v : kHostileValues) {
             const int want = v.utf8 || !readsForm ? 200 : 400;
