@@ -295,7 +295,7 @@ for (const [szerokosc, rozmiar] of [['360', TELEFON], ['1280', LAPTOP]]) {
       assert.equal(await page.getByLabel('Serie').inputValue(), '3');
       await zobacz('h07-zmiana-celu');
       await page.getByLabel('Powtórzenia').fill('10');
-      await page.getByLabel('Ciężar (kg)').fill('62.5');
+      await page.getByLabel('Ciężar (kg)').fill('62,5');
       await page.getByLabel('Serie').fill('4');
       await kliknij(page, page.getByRole('button', { name: 'Zapisz nowy cel' }));
       assert.equal(await h1(), 'Dziennik treningowy');
