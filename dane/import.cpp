@@ -148,9 +148,12 @@ void pokaz(db::Baza& b, const std::string& id, const std::string& token, const d
     s.Niezrozumianych = ile(w.wszystkichNiezrozumianych);
 
     std::vector<std::string> widoczne;
-    bool saNieznane = false;
-    for (const auto& n : p.nazwy) saNieznane |= !n.znana && !n.zKopii;
-    if (saNieznane) {
+    std::size_t nieznanych = 0;
+    for (const auto& n : p.nazwy) nieznanych += !n.znana && !n.zKopii;
+    // Past the bound the preview says so (p.bledy) instead of a form too
+    // large for one page.
+    const bool zaDuzo = nieznanych > dane::kLimitNieznanychNazw;
+    if (nieznanych && !zaDuzo) {
         db::Result r = b.query(kWidoczne, {db::text(id)});
         while (r.next()) widoczne.push_back(r.text(0));
         db::Result k = b.query(kRodzaje, {db::text(id)});
@@ -163,6 +166,7 @@ void pokaz(db::Baza& b, const std::string& id, const std::string& token, const d
             s.Znane.push_back({n.zPliku, n.zKopii ? n.cel + " (nowe własne, z kopii)" : n.cel, ile(n.rekordow)});
             continue;
         }
+        if (zaDuzo) continue;
         Nieznana x{std::to_string(n.indeks), n.zPliku, n.rodzaj, ile(n.rekordow), {}};
         x.Opcje.reserve(widoczne.size() + 2);
         x.Opcje.push_back({dane::kNowe, "Nowe własne ćwiczenie „" + n.zPliku + "”", n.wybor == dane::kNowe});

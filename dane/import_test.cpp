@@ -193,6 +193,18 @@ TEST_F(Import, RefusalsStoreNothing) {
     EXPECT_EQ(licz("trening_rzeczywisty"), "3");
 }
 
+TEST_F(Import, TooManyUnknownNamesIsOneMessage) {
+    std::string plik = "data,cwiczenie,powtorzenia,ciezar,serie\n";
+    for (int i = 0; i < 101; ++i) plik += "2026-01-02,Nieznane " + std::to_string(i) + ",5,50,3\n";
+    Reply p = wczytaj(plik);
+    EXPECT_TRUE(contains(p.body, "Plik ma 101 nazw ćwiczeń, których nie ma w Twoim katalogu")) << p.body;
+    EXPECT_FALSE(contains(p.body, "name=\"Cwiczenie_"));
+    Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}});
+    EXPECT_TRUE(contains(z.body, "Tego importu nie można zapisać"));
+    EXPECT_EQ(licz("trening_rzeczywisty"), "0");
+    EXPECT_EQ(licz("cwiczenie"), "4");
+}
+
 TEST_F(Import, BackupRestoresTheSameRowsElsewhere) {
     const std::int64_t wlasne = t->addExercise("Wiosłowanie, \"moje\"", ala, "plecy", "Opis\nw dwóch liniach", "/static/x.svg");
     sql("UPDATE zmiany SET ciezar_dodaj=5, co_ile_ciezar=3, rodzaj_treningu='ASB' WHERE id_uzytkownik=?", {db::integer(ala)});
