@@ -237,9 +237,18 @@ TEST(Connections, CapPerAddress) {
     ASSERT_TRUE(s->listening()) << s->stderrText();
     auto idle = idleFrom(s->port(), "127.0.0.2", 4);
     EXPECT_EQ(statusFrom(s->port(), "127.0.0.2"), 200);
-    EXPECT_TRUE(idle.front()->waitClosed(milliseconds(2000)));
-    EXPECT_TRUE(idle.back()->sendRequest("GET", "/start/"));
-    EXPECT_EQ(idle.back()->read().status, 200);
+    // One of them is closed.  Which one went idle first is the server's view:
+    // each connection notes the moment after writing its answer, so on a busy
+    // machine the order need not be the order of the requests.
+    std::size_t closed = idle.size();
+    for (auto until = std::chrono::steady_clock::now() + milliseconds(3000);
+         closed == idle.size() && std::chrono::steady_clock::now() < until;)
+        for (std::size_t i = 0; i < idle.size() && closed == idle.size(); ++i)
+            if (idle[i]->waitClosed(milliseconds(20))) closed = i;
+    ASSERT_LT(closed, idle.size());
+    auto& open = idle[closed == 0 ? 1 : 0];
+    EXPECT_TRUE(open->sendRequest("GET", "/start/"));
+    EXPECT_EQ(open->read().status, 200);
 
     auto busy = busyFrom(s->port(), "127.0.0.4", 4);
     EXPECT_EQ(statusFrom(s->port(), "127.0.0.4"), 503);
