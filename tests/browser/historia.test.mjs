@@ -416,6 +416,28 @@ test('a reload after any other form post sends nothing again', { skip }, async (
     await przeladuj(page, liczby);
   });
 
+  await t.test('the password change and the deletion of the settings', async () => {
+    const haslo2 = `${haslo}-nowe`;
+    const skrot = () => sql(`SELECT haslo FROM uzytkownicy WHERE login=${q(login)}`);
+    await page.goto(`${server.url}/haslo/`);
+    await page.getByLabel('Obecne hasło').fill(haslo);
+    await page.getByLabel('Nowe hasło', { exact: true }).fill(haslo2);
+    await page.getByLabel('Powtórz nowe hasło').fill(haslo2);
+    await kliknij(page, page.getByRole('button', { name: 'Zmień hasło' }));
+    const poZmianie = skrot();
+    await przeladuj(page, () => [liczby(), skrot()]);
+    assert.deepEqual(skrot(), poZmianie, 'the new password is not stored a second time');
+
+    const ustawienia = () => sql(`SELECT COUNT(*) FROM zmiany WHERE id_uzytkownik=(SELECT id_uzytkownik FROM uzytkownicy WHERE login=${q(login)})`);
+    await page.goto(`${server.url}/wypisz/`);
+    await page.locator('details.strefa-niebezpieczna summary').click();
+    const tak = page.potwierdz('Usunąć rodzaj treningu i ustawienia progresji?', true);
+    await kliknij(page, page.getByRole('button', { name: 'Usuń ustawienia treningu' }));
+    assert.ok(tak.widziane);
+    assert.deepEqual(ustawienia(), [['0']]);
+    await przeladuj(page, () => [liczby(), ustawienia()]);
+  });
+
   await t.test('nothing left the server, no error and no stray dialog', () => sprawdzCzysto(page));
   await context.close();
 });
