@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "dane/limity.h"
 #include "dane/pola.h"
 #include "dane/skladanie.h"
 
@@ -90,6 +91,9 @@ void czytaj(const json::object& o, Wczytany& w) {
         if (wPlanie.insert(p.cwiczenie).second) w.plan.push_back(p);
     }
     const auto& dz = tablica(o, "dziennik");
+    // The file's bound before its records are built.
+    if (dz.size() > static_cast<std::size_t>(kLimitDziennika))
+        throw Zly{"plik ma ponad " + std::to_string(kLimitDziennika) + " dziennych zapisów treningów."};
     std::set<std::pair<std::size_t, std::string>> byly;
     for (std::size_t i = 0; i < dz.size(); ++i) {
         const std::string m = gdzie("dziennik", i);
@@ -107,6 +111,8 @@ void czytaj(const json::object& o, Wczytany& w) {
         w.rekordy.push_back(std::move(r));
     }
     const auto& po = tablica(o, "pomiary");
+    if (po.size() > static_cast<std::size_t>(kLimitPomiarow))
+        throw Zly{"plik ma ponad " + std::to_string(kLimitPomiarow) + " pomiarów."};
     for (std::size_t i = 0; i < po.size(); ++i) {
         const std::string m = gdzie("pomiary", i);
         if (!po[i].is_array() || po[i].get_array().size() != 3) throw Zly{m + ": oczekiwano listy trzech wartości."};
@@ -121,7 +127,10 @@ void czytaj(const json::object& o, Wczytany& w) {
 }  // namespace
 
 std::variant<Wczytany, BladPliku> wczytajKopie(std::string_view t) {
+    // The document in one arena (freed with it): a file of many small
+    // arrays costs a little more than its own size, not an allocation each.
     json::stream_parser p;
+    p.reset(json::make_shared_resource<json::monotonic_resource>());
     json::error_code ec;
     const std::size_t przeczytane = p.write_some(t.data(), t.size(), ec);
     if (!ec && przeczytane < t.size() && t.substr(przeczytane).find_first_not_of(" \t\r\n") != std::string_view::npos)
