@@ -198,13 +198,13 @@ void importDanych(App& app, http::Response& w, http::Request& r) {
                     s.Blad = "Nie wczytano pliku. " + blad->tekst + " Nic nie zapisano.";
                 } else {
                     auto wczytany = std::make_shared<const dane::Wczytany>(std::move(std::get<dane::Wczytany>(v)));
-                    const std::string token = app.pendingImports.wloz(id, wczytany, app.now());
+                    const std::string token = app.pendingImports->wloz(id, wczytany, app.now());
                     pokaz(b, id, token, *wczytany, dane::policz(b, id, *wczytany, r), s);
                 }
             }
         } else if (akcja == "sprawdz" || akcja == "zapisz") {
             const std::string token = r.formValue("Podglad");
-            const auto wczytany = app.pendingImports.wez(id, token, app.now());
+            const auto wczytany = app.pendingImports->wez(id, token, app.now());
             if (!wczytany) {
                 s.Blad = "Ten podgląd wygasł albo zastąpił go nowszy. Wczytaj plik jeszcze raz; nic nie zapisano.";
             } else if (akcja == "sprawdz") {
@@ -215,7 +215,7 @@ void importDanych(App& app, http::Response& w, http::Request& r) {
                 if (!p.bledy.empty()) {
                     pokaz(b, id, token, *wczytany, p, s);
                 } else {
-                    app.pendingImports.usun(id);
+                    app.pendingImports->usun(id);
                     s.Zapisano = true;
                     s.ZapisanoRekordow = static_cast<std::int64_t>(z.rekordow);
                     s.ZapisanoPomiarow = static_cast<std::int64_t>(z.pomiarow);

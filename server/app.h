@@ -11,7 +11,6 @@
 #include "base/console.h"
 #include "base/process_pool.h"
 #include "base/rate_limit.h"
-#include "dane/schowek.h"
 #include "db/baza.h"
 #include "db/slots.h"
 #include "tmpl/tmpl.h"
@@ -19,6 +18,9 @@
 namespace sztanga {
 
 class Sesje;
+namespace dane {
+class Schowek;
+}
 
 // The six page templates parsed at start-up, each executed by "Index".
 struct Templates {
@@ -65,8 +67,10 @@ struct App {
     // that a client cannot retry in a tight loop (no database is held).
     std::chrono::milliseconds loginRefusalDelay{1000};
     // Imported files waiting for their commit (dane/schowek.h): one per
-    // user, 30 minutes, 32 and 64 MB in all.
-    dane::Schowek pendingImports{};
+    // user, 30 minutes, 32 and 64 MB in all.  Owned beside the App by whoever
+    // builds it (main, the test harness), so that this floor names no page's
+    // types beyond a declaration.
+    dane::Schowek* pendingImports = nullptr;
 
     // Today's date in the server's local time zone, "2006-01-02".
     std::string today() const;

@@ -9,6 +9,7 @@
 
 #include "accounts/haslo.h"
 #include "base/console.h"
+#include "dane/schowek.h"
 #include "db/baza.h"
 #include "http/server_options.h"
 #include "server/app.h"
@@ -46,6 +47,8 @@ int main(int argc, char**) {
         db::Connector connector(settings);
         base::StdoutConsole console;
         App app{templates, sesje, connector, console};
+        dane::Schowek pendingImports;
+        app.pendingImports = &pendingImports;
         app.hashers = &hashers;
         limitsFromEnv(app);
         http::Router router = makeRouter(app);

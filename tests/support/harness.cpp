@@ -54,7 +54,9 @@ TestApp::TestApp(db::Settings settings)
       templates(Templates::load()),
       connector(std::move(settings)),
       app{templates, sesje, connector, console, [this] { return now; }},
-      router(makeRouter(app)) {}
+      router(makeRouter(app)) {
+    app.pendingImports = &pendingImports;
+}
 
 Reply TestApp::call(const std::string& method, const std::string& target, const http::Pairs& form,
                     const std::string& cookie) {

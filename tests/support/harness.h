@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/console.h"
+#include "dane/schowek.h"
 #include "db/baza.h"
 #include "http/http.h"
 #include "http/router.h"
@@ -57,6 +58,7 @@ public:
 
     Templates templates;
     Sesje sesje;
+    dane::Schowek pendingImports;
     db::Connector connector;
     base::MemoryConsole console;
     App app;
