@@ -16,7 +16,9 @@
 
 #include <cerrno>
 #include <ctime>
+#include <algorithm>
 #include <memory>
+#include <semaphore>
 #include <stdexcept>
 #include <thread>
 
@@ -62,12 +64,34 @@ bool folded(std::string_view head) {
     return false;
 }
 
+using LargeBodies = std::counting_semaphore<>;
+
+// A turn for a large body: taken only when `large`, given back on every path.
+class LargeBodyTurn {
+public:
+    LargeBodyTurn(LargeBodies& turns, bool large) : turns_(large ? &turns : nullptr) {}
+    LargeBodyTurn(const LargeBodyTurn&) = delete;
+    LargeBodyTurn& operator=(const LargeBodyTurn&) = delete;
+    ~LargeBodyTurn() {
+        if (held_) turns_->release();
+    }
+    bool wait(std::chrono::milliseconds patience) {
+        if (!turns_) return true;
+        held_ = turns_->try_acquire_for(patience);
+        return held_;
+    }
+
+private:
+    LargeBodies* turns_;
+    bool held_ = false;
+};
+
 class Connection {
 public:
     Connection(tcp::socket socket, std::unique_ptr<Connections::Slot> slot, const std::string& peer,
-               const Router& router, const ServerOptions& opt, const ErrorLog& log)
+               const Router& router, const ServerOptions& opt, const ErrorLog& log, LargeBodies& largeBodies)
         : socket_(std::move(socket)), slot_(std::move(slot)), peer_(peer), stream_(socket_), router_(router),
-          opt_(opt), log_(log) {
+          opt_(opt), log_(log), largeBodies_(largeBodies) {
         error_code ec;
         socket_.set_option(tcp::no_delay(true), ec);
     }
@@ -144,6 +168,13 @@ private:
             return false;
         }
         parser.body_limit(limit);
+        // An upload waits for one of the few turns for large bodies, and
+        // keeps it until its answer is sent.
+        LargeBodyTurn turn(largeBodies_, limit > RouteOptions{}.body);
+        if (!turn.wait(opt_.largeBodyWait)) {
+            sendError(503, "Service Unavailable");
+            return false;
+        }
 
         if (!parser.is_done()) {
             auto expect = head[bhttp::field::expect];
@@ -342,6 +373,7 @@ private:
     const Router& router_;
     const ServerOptions& opt_;
     const ErrorLog& log_;
+    LargeBodies& largeBodies_;
     std::time_t dateSecond_ = -1;
     std::string date_;
 };
@@ -355,9 +387,11 @@ struct Server::Impl {
     asio::io_context io;
     tcp::acceptor acceptor{io};
     Connections connections;
+    LargeBodies largeBodies;
 
     Impl(const Router& r, ServerOptions o, ErrorLog l)
-        : router(r), opt(o), log(std::move(l)), connections(o.maxConnections, o.maxPerAddress, o.trustedProxy) {}
+        : router(r), opt(o), log(std::move(l)), connections(o.maxConnections, o.maxPerAddress, o.trustedProxy),
+          largeBodies(static_cast<std::ptrdiff_t>(std::max<std::size_t>(o.largeBodies, 1))) {}
 
     void open(const tcp::endpoint& ep, error_code& ec) {
         acceptor.close(ec);
@@ -437,9 +471,9 @@ void Server::run() {
         }
         try {
             std::thread([s = std::move(socket), slot = std::move(slot), peer = std::move(peer), &router = impl_->router,
-                         &opt = impl_->opt, &log = impl_->log]() mutable {
+                         &opt = impl_->opt, &log = impl_->log, &large = impl_->largeBodies]() mutable {
                 try {
-                    Connection c(std::move(s), std::move(slot), peer, router, opt, log);
+                    Connection c(std::move(s), std::move(slot), peer, router, opt, log, large);
                     c.serve();
                 } catch (const std::exception& e) {
                     log(std::string("connection failed: ") + e.what());

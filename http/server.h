@@ -22,6 +22,11 @@ struct ServerOptions {
     // A response body longer than this is not sent: the client gets a 500.
     // The largest page of a realistic account is far below it.
     std::size_t responseLimit = 8 * 1024 * 1024;
+    // Bodies past a route's ordinary 1 MiB (an upload) read at once; one more
+    // waits up to largeBodyWait for a turn, then is answered 503, so that
+    // uploads cannot add up to more than largeBodies times their limit.
+    std::size_t largeBodies = 4;
+    std::chrono::milliseconds largeBodyWait{10'000};
     std::chrono::milliseconds headTimeout{10'000};
     std::chrono::milliseconds bodyTimeout{30'000};
     std::chrono::milliseconds writeTimeout{60'000};
@@ -42,7 +47,8 @@ using ErrorLog = std::function<void(std::string_view line)>;
 // to the error log; the connection then sends nothing further and closes.
 //
 // Memory per connection is bounded: the head by headerLimit, the body by its
-// route's RouteOptions (1 MiB, a form 128 KiB and 256 pairs), the response by
+// route's RouteOptions (1 MiB, a form 128 KiB and 256 pairs; a larger upload
+// limit for at most largeBodies requests at once), the response by
 // responseLimit; a client that reads slowly holds its response at most for
 // writeTimeout.
 class Server {

@@ -30,6 +30,8 @@ ServerOptions optionsFromEnv() {
     o.maxConnections = static_cast<std::size_t>(fromEnv("SZTANGA_HTTP_MAX_CONNECTIONS", static_cast<long long>(o.maxConnections)));
     o.maxPerAddress = static_cast<std::size_t>(fromEnv("SZTANGA_HTTP_MAX_PER_ADDRESS", static_cast<long long>(o.maxPerAddress)));
     o.responseLimit = static_cast<std::size_t>(fromEnv("SZTANGA_HTTP_RESPONSE_LIMIT", static_cast<long long>(o.responseLimit)));
+    o.largeBodies = static_cast<std::size_t>(fromEnv("SZTANGA_HTTP_LARGE_BODIES", static_cast<long long>(o.largeBodies)));
+    o.largeBodyWait = std::chrono::milliseconds(fromEnv("SZTANGA_HTTP_LARGE_BODY_WAIT_MS", o.largeBodyWait.count()));
     o.headTimeout = ms("SZTANGA_HEAD_TIMEOUT_MS", o.headTimeout);
     o.bodyTimeout = ms("SZTANGA_BODY_TIMEOUT_MS", o.bodyTimeout);
     o.writeTimeout = ms("SZTANGA_WRITE_TIMEOUT_MS", o.writeTimeout);

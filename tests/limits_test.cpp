@@ -264,6 +264,35 @@ TEST(Connections, CapPerAddress) {
     EXPECT_EQ(status, 200);
 }
 
+// Uploads past the ordinary body limit take turns: with one turn, a second
+// upload waits, then is answered 503, while other requests are served; the
+// turn comes back when the first upload ends, however it ends.
+TEST(Connections, LargeBodiesTakeTurns) {
+    TempWww www("poza-static");
+    auto s = start(www, {{"SZTANGA_HTTP_LARGE_BODIES", "1"}, {"SZTANGA_HTTP_LARGE_BODY_WAIT_MS", "300"}});
+    ASSERT_TRUE(s->listening()) << s->stderrText();
+    const std::string head =
+        "POST /import/ HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+        "Content-Length: 2000000\r\n\r\n";
+    auto first = std::make_unique<HttpClient>(s->port());
+    ASSERT_TRUE(first->send(head + std::string(1000, 'a')));  // the body is never finished
+    std::this_thread::sleep_for(milliseconds(200));
+    HttpClient second(s->port());
+    ASSERT_TRUE(second.send(head));
+    EXPECT_EQ(second.read().status, 503);
+    EXPECT_EQ(statusFrom(s->port(), "127.0.0.1"), 200);
+
+    first.reset();
+    int status = 0;
+    for (int i = 0; i < 50 && status != 200; ++i) {
+        std::this_thread::sleep_for(milliseconds(20));
+        HttpClient third(s->port());
+        if (third.sendRequest("POST", "/import/", {{"Content-Type", "application/octet-stream"}}, "x"))
+            status = third.read().status;
+    }
+    EXPECT_EQ(status, 200);
+}
+
 // Near the process's cap the longest idle connections are closed so that
 // new clients get in at once.
 TEST(Connections, IdleClosedFirstNearTheCap) {
