@@ -120,9 +120,9 @@ for round in $(seq 1 "$rounds"); do
     for v in $variants; do
         serve "$v" "$BENCH_DIR/out-$v"
         for c in 16 64; do
-            read -r r _ _ _ <<<"$(measure /wyniki/ "$c")"
-            record "$v wyniki file $c" "$r"
-            printf '   round %d %-6s /wyniki/  %2d conns, stdout to a file: %6d\n' "$round" "$v" "$c" "$r"
+            read -r r su _ _ <<<"$(measure /wyniki/ "$c")"
+            record "$v wyniki file $c" "$r"; record "$v wyniki file $c cpu" "$su"
+            printf '   round %d %-6s /wyniki/  %2d conns, stdout to a file: %6d   server CPU %d us\n' "$round" "$v" "$c" "$r" "$su"
         done
         read -r r su du _ <<<"$(measure /wypisz/ 64)"
         record "$v wypisz" "$r"; record "$v wypisz db" "$du"; record "$v wypisz server" "$su"
@@ -134,9 +134,9 @@ for round in $(seq 1 "$rounds"); do
         : >"$BENCH_DIR/out-$v"
         serve "$v" /dev/null
         for c in 16 64; do
-            read -r r _ _ _ <<<"$(measure /wyniki/ "$c")"
-            record "$v wyniki null $c" "$r"
-            printf '   round %d %-6s /wyniki/  %2d conns, stdout to /dev/null: %6d\n' "$round" "$v" "$c" "$r"
+            read -r r su _ _ <<<"$(measure /wyniki/ "$c")"
+            record "$v wyniki null $c" "$r"; record "$v wyniki null $c cpu" "$su"
+            printf '   round %d %-6s /wyniki/  %2d conns, stdout to /dev/null: %6d   server CPU %d us\n' "$round" "$v" "$c" "$r" "$su"
         done
     done
 done
@@ -149,6 +149,9 @@ for c in 16 64; do
     bn=$(mean "before wyniki null $c"); an=$(mean "after wyniki null $c")
     echo "/wyniki/ $c conns, stdout to a file: $b -> $a req/s ($(ratio "$b" "$a")x; goal 1.8)"
     echo "/wyniki/ $c conns, stdout to /dev/null: $bn -> $an req/s; after: a file gives $(ratio "$an" "$a") of /dev/null (goal 0.75)"
+    echo "/wyniki/ $c conns, server CPU per request (steadier than req/s on a shared machine):" \
+         "file $(mean "before wyniki file $c cpu") -> $(mean "after wyniki file $c cpu") us," \
+         "/dev/null $(mean "before wyniki null $c cpu") -> $(mean "after wyniki null $c cpu") us"
     awk -v r="$(ratio "$b" "$a")" 'BEGIN { exit !(r >= 1.8) }' || fail "/wyniki/ at $c: $(ratio "$b" "$a")x before"
     awk -v r="$(ratio "$an" "$a")" 'BEGIN { exit !(r >= 0.75) }' || fail "/wyniki/ at $c: a file gives $(ratio "$an" "$a") of /dev/null"
 done

@@ -26,6 +26,12 @@ start)
             mariadb-install-db --no-defaults --user=root --datadir="$dir/data" \
                 --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve >"$dir/install.log" 2>&1
         fi
+        # Tried one at a time with bench/db_tuning.sh (/wypisz/, 64 connections) and
+        # left out, none cutting mariadbd's CPU per request beyond the noise of a
+        # shared machine (about 3 %): the thread pool, condition selectivity 1,
+        # no statistics tables, READ COMMITTED, no session tracking, a larger
+        # thread cache.  Already off by default: performance schema, query cache,
+        # binary log, adaptive hash index.  The socket does help (SZTANGA_DB_SOCKET).
         ${SZTANGA_TESTDB_WRAPPER:-} mariadbd --no-defaults --user=root --datadir="$dir/data" --socket="$dir/sock" \
             --pid-file="$dir/pid" --log-error="$dir/err.log" --port="$port" --bind-address=127.0.0.1 \
             --skip-name-resolve --innodb-buffer-pool-size=64M --innodb-flush-log-at-trx-commit=2 \
