@@ -79,7 +79,9 @@ grep -q 'non-200 answers: 0, incomplete pages: 0' "$BENCH_DIR/soak-wrk.out" || f
 sleep 2
 read -r rss threads fds <<<"$(bench_proc)"
 echo "after the run: RSS ${rss} KiB, $threads threads, $fds fds (idle before: $idleThreads threads, $idleFds fds)"
-((threads == idleThreads && fds == idleFds)) || fail "threads or descriptors left over"
+# The static file of the mix stays open in the server's open-file cache (with
+# its gzip copy when a client took one): at most two descriptors more.
+((threads == idleThreads && fds >= idleFds && fds <= idleFds + 2)) || fail "threads or descriptors left over"
 echo "stderr lines: $(wc -l <"$BENCH_DIR/server.err")"
 [ "$failed" = 0 ] && echo "soak: all goals met"
 exit "$failed"
