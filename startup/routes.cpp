@@ -38,7 +38,16 @@ http::Router makeRouter(App& app) {
             h(app, w, q);
         };
     };
-    r.handle("/static/", http::staticFiles("static", "/static/"), http::RouteOptions::files());
+    // A file that is not there gets the same Polish page as any unknown path.
+    r.handle("/static/",
+             [&app, pliki = http::staticFiles("static", "/static/")](http::Response& w, http::Request& q) {
+                 pliki(w, q);
+                 if (w.status != 404) return;
+                 w = http::Response{};
+                 nieZnaleziono(app, w, q);
+                 w.status = 404;
+             },
+             http::RouteOptions::files());
     r.handle("/wypisz/", bind(wypiszHandler));
     r.handle("/logowanie", bind(logowanieHandler));
     r.handle("/planer/", bind(planowanieTreningu));

@@ -221,6 +221,18 @@ TEST_F(Serving, RedirectsAndNotFound) {
     }
 }
 
+// Whatever is not there, a page or a file, gets the Polish page in the shared
+// layout, status 404 kept.
+TEST_F(Serving, NotFoundIsOnePolishPage) {
+    for (const char* t : {"/nieznana", "/static/nie-ma-takiego.css", "/static/obrazki/"}) {
+        HttpReply r = httpGet(port(), t);
+        ASSERT_TRUE(r.ok()) << t;
+        EXPECT_EQ(r.status, 404) << t;
+        EXPECT_EQ(r.header("Content-Type"), "text/html; charset=utf-8") << t;
+        EXPECT_NE(r.body.find("id=\"nieznaleziono-tytul\""), std::string::npos) << t;
+    }
+}
+
 TEST_F(Serving, PathsBelowASubtreeReachItsHandler) {
     // A visitor without a session gets the access-denied page.
     HttpReply base = httpGet(port(), "/wyniki/");
