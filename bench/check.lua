@@ -4,9 +4,14 @@
 --   BENCH_PATHS        paths taken in turn, blank-separated (default: the URL's)
 --   BENCH_DELAY_MS     pause of each connection before each request
 --   BENCH_CLOSE_EVERY  every Nth request asks for "Connection: close"
+--   COOKIES            '|'-separated cookies, one per thread in turn (in
+--                      place of COOKIE: each thread stays with one session)
 local threads = {}
+local cookies = {}
+for c in string.gmatch(os.getenv("COOKIES") or "", "[^|]+") do table.insert(cookies, c) end
 
 function setup(thread)
+    if #cookies > 0 then thread:set("cookie", cookies[#threads % #cookies + 1]) end
     table.insert(threads, thread)
 end
 
@@ -18,7 +23,7 @@ local delayMs = tonumber(os.getenv("BENCH_DELAY_MS") or "") or 0
 local closeEvery = tonumber(os.getenv("BENCH_CLOSE_EVERY") or "") or 0
 
 function init(args)
-    wrk.headers["Cookie"] = os.getenv("COOKIE") or ""
+    wrk.headers["Cookie"] = cookie or os.getenv("COOKIE") or ""
     for p in string.gmatch(os.getenv("BENCH_PATHS") or "", "%S+") do
         table.insert(paths, p)
     end

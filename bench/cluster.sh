@@ -75,7 +75,7 @@ login_on() {
 wrk_rate() {  # PATH CONNECTIONS -> requests per second
     local path=$1 conns=$2
     cl_ns client $(cl_pin_prefix client) env COOKIES="$COOKIES" wrk -t"$WRK_THREADS" -c"$conns" -d"${SECS}s" --latency \
-        -s "$here/bench/cluster.lua" "http://$CL_LB$path" >"$CL_DIR/wrk.out" 2>&1 || true
+        -s "$here/bench/check.lua" "http://$CL_LB$path" >"$CL_DIR/wrk.out" 2>&1 || true
     local rate bad
     rate=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' "$CL_DIR/wrk.out")
     bad=$(awk -F'[:,] *' '/^non-200 answers:/ {print $2 + $4}' "$CL_DIR/wrk.out")
