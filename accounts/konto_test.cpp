@@ -49,11 +49,12 @@ TEST_F(KontoStrona, PathsNoRouteServesGetAPolishPageWithStatus404) {
         EXPECT_TRUE(pelnaStrona(r.body)) << target;
         EXPECT_TRUE(r.lines.empty());
     }
-    // Redirects and missing static files are as they were.
+    // Redirects are as they were; a missing static file gets the same page.
     EXPECT_EQ(t->call("GET", "/start").status, 301);
     Reply plik = t->call("GET", "/static/nie-ma.css");
     EXPECT_EQ(plik.status, 404);
-    EXPECT_EQ(plik.contentType, "text/plain; charset=utf-8");
+    EXPECT_EQ(plik.contentType, "text/html; charset=utf-8");
+    EXPECT_TRUE(contains(plik.body, "Nie ma takiej strony"));
 }
 
 }  // namespace
