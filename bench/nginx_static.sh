@@ -9,7 +9,13 @@
 # nginx comes from the Debian package, unpacked into BENCH_DIR (never
 # installed system-wide, so no service starts); needs apt-get once.
 #   bench/nginx_static.sh [BUILD_DIR] [SECONDS]      (default build, 15 s)
-# ROUNDS (default 2), CONNECTIONS (default 64), BEFORE.
+# ROUNDS (default 2), CONNECTIONS (default 64), BEFORE.  BUSY=N makes the
+# machine busy in a way that can be repeated: N processes spinning on the CPU
+# at normal priority for the whole run (N = the core count doubles the load
+# average, as a few parallel builds would).  PIN=N splits the machine: wrk
+# runs N threads on the first N cores, the servers (nginx's workers too) on
+# the others, so that neither side takes the other's cores and a saturated
+# load generator is not what gets measured.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 export BENCH_BUILD=${1:-${BENCH_BUILD:-$here/build}}
@@ -70,8 +76,16 @@ http {
     }
 }
 CONF
+pin=${PIN:-0}
+last=$(($(nproc) - 1))
+serverCpus=""; wrkCpus=""; wrkThreads=4
+if [ "$pin" -gt 0 ]; then
+    serverCpus="taskset -c $pin-$last"; wrkCpus="taskset -c 0-$((pin - 1))"; wrkThreads=$pin
+fi
 nginxPid=""
+busyPids=()
 cleanup() {
+    for p in "${busyPids[@]}"; do kill "$p" 2>/dev/null || true; done
     [ -z "$nginxPid" ] || { kill "$nginxPid" 2>/dev/null || true; }
     [ -z "$beforePid" ] || { kill "$beforePid" 2>/dev/null || true; }
     rm -f "$here/static/$file"
@@ -79,13 +93,15 @@ cleanup() {
     bench_stop
 }
 trap cleanup EXIT
-"$nginx" -e "$BENCH_DIR/nginx-error.log" -c "$BENCH_DIR/nginx.conf" -p "$BENCH_DIR"
+$serverCpus "$nginx" -e "$BENCH_DIR/nginx-error.log" -c "$BENCH_DIR/nginx.conf" -p "$BENCH_DIR"
 sleep 0.3
 nginxPid=$(cat "$BENCH_DIR/nginx.pid")
 bench_start
+# Its connection threads are started by threads that already have the mask.
+[ "$pin" = 0 ] || taskset -a -cp "$pin-$last" "$SERVER_PID" >/dev/null
 urls=("$BENCH_URL/static/$file" "http://127.0.0.1:$nginxPort/static/$file")
 if [ -n "$before" ]; then
-    (cd "$before/www" && exec env SZTANGA_HTTP_PORT="$beforePort" SZTANGA_HTTP_MAX_PER_ADDRESS=1000000 \
+    (cd "$before/www" && exec $serverCpus env SZTANGA_HTTP_PORT="$beforePort" SZTANGA_HTTP_MAX_PER_ADDRESS=1000000 \
         "$before/sztanga" >/dev/null 2>>"$BENCH_DIR/before.err") &
     beforePid=$!
     for _ in $(seq 1 100); do curl -s -o /dev/null "http://127.0.0.1:$beforePort/static/$file" && break; sleep 0.05; done
@@ -96,11 +112,16 @@ for u in "${urls[@]}"; do
     cmp -s <(curl -s "$u") "$here/static/$file" || { echo "bench: $u does not serve the file" >&2; exit 1; }
 done
 
+for _ in $(seq 1 "${BUSY:-0}"); do
+    bash -c 'while :; do :; done' &
+    busyPids+=($!)
+done
+[ "${BUSY:-0}" = 0 ] || { sleep 5; echo "busy: $BUSY spinning processes"; }
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) (shared with other work)"
-echo "20 KB file, $conns connections, ${secs} s per run, $rounds rounds"
+echo "20 KB file, $conns connections, ${secs} s per run, $rounds rounds, wrk $wrkThreads threads${serverCpus:+, servers on cores $pin-$last, wrk on 0-$((pin - 1))}"
 rate() {
     local out
-    out=$(wrk -t4 -c"$conns" -d"${secs}s" --latency "$1")
+    out=$($wrkCpus wrk -t"$wrkThreads" -c"$conns" -d"${secs}s" --latency "$1")
     grep -q 'Socket errors\|Non-2xx' <<<"$out" && echo "   $2: errors: $(grep -E 'Socket errors|Non-2xx' <<<"$out")" >&2
     awk -v who="$2" '/^Requests\/sec/ { r = $2 } $1 == "50%" { p50 = $2 } $1 == "99%" { p99 = $2 }
         END { printf "   %-8s %10.0f req/s  p50 %s  p99 %s\n", who, r, p50, p99 > "/dev/stderr"; print r }' <<<"$out"
