@@ -28,10 +28,15 @@ start)
         fi
         # Tried one at a time with bench/db_tuning.sh (/wypisz/, 64 connections) and
         # left out, none cutting mariadbd's CPU per request beyond the noise of a
-        # shared machine (about 3 %): the thread pool, condition selectivity 1,
-        # no statistics tables, READ COMMITTED, no session tracking, a larger
-        # thread cache.  Already off by default: performance schema, query cache,
-        # binary log, adaptive hash index.  The socket does help (SZTANGA_DB_SOCKET).
+        # shared machine (about 3 %): condition selectivity 1, no statistics
+        # tables, READ COMMITTED, no session tracking, a larger thread cache, no
+        # index dives (eq_range_index_dive_limit=1), no index merge, no rowid
+        # filter, the adaptive hash index; the thread pool (with or without a
+        # dedicated listener) and jemalloc cost 5-15 % more.  The query cache
+        # cuts the CPU per page by a third but its one lock costs a third of the
+        # rate at 16 connections.  Already off by default: performance schema,
+        # query cache, binary log.  The socket does help (SZTANGA_DB_SOCKET);
+        # bench/db_floor.sh shows what is left: the statements' own work.
         ${SZTANGA_TESTDB_WRAPPER:-} mariadbd --no-defaults --user=root --datadir="$dir/data" --socket="$dir/sock" \
             --pid-file="$dir/pid" --log-error="$dir/err.log" --port="$port" --bind-address=127.0.0.1 \
             --skip-name-resolve --innodb-buffer-pool-size=64M --innodb-flush-log-at-trx-commit=2 \
