@@ -235,6 +235,12 @@ smoke_post() {  # PATH DATA
         done
 }
 
+# True when Sztanga answered the POST with its own page: HAProxy's error
+# pages (502 when an instance closes a request it abandoned) are HTML too.
+smoke_page() {  # PATH DATA
+    smoke_post "$1" "$2" | grep -q '</html>' && head -n1 "$CL_DIR/smoke.head" | grep -q '^HTTP/[0-9.]* 200'
+}
+
 smoke_has() {  # NODE NAME: is the workout of cl-smoke for NAME stored there?
     [ "$(cl_sql "$1" baza -e "SELECT COUNT(*) FROM trening_rzeczywisty r JOIN cwiczenie c ON c.id_cwiczenie = r.id_cwiczenia
         JOIN uzytkownicy u ON u.id_uzytkownik = r.id_uzytkownik WHERE u.login = 'cl-smoke' AND c.nazwa = '$2'")" = 1 ]
@@ -248,15 +254,17 @@ smoke() {
     smoke_post /rejestracja/ 'Login=cl-smoke&Haslo=haslo-cl-smoke' >/dev/null
     smoke_post /logowanie 'Login=cl-smoke&Haslo=haslo-cl-smoke' >/dev/null
     grep -q '^logowanie=.' "$CL_DIR/smoke.cookies" || fail "no session through HAProxy"
-    smoke_post /wypisz/ 'Akcja=zatwierdz&Nazwa=clw-smoke-1&Ciezar=60&Powtorzenia=5&Serie=3' |
-        grep -q '</html>' || fail "no page for a workout through HAProxy"
+    smoke_page /wypisz/ 'Akcja=zatwierdz&Nazwa=clw-smoke-1&Ciezar=60&Powtorzenia=5&Serie=3' ||
+        fail "no page for a workout through HAProxy"
     local n
     for n in 1 2 3; do smoke_has "$n" clw-smoke-1 || fail "the workout is not on db$n"; done
     cl_db_kill 1
     local ok=""
     for _ in $(seq 1 40); do
-        if smoke_post /wypisz/ 'Akcja=zatwierdz&Nazwa=clw-smoke-2&Ciezar=60&Powtorzenia=5&Serie=3' |
-            grep -q '</html>'; then ok=1; break; fi
+        if smoke_page /wypisz/ 'Akcja=zatwierdz&Nazwa=clw-smoke-2&Ciezar=60&Powtorzenia=5&Serie=3'; then
+            ok=1
+            break
+        fi
         sleep 0.5
     done
     [ -n "$ok" ] || fail "no workout recorded within 20 s after the writing node died"
