@@ -48,7 +48,12 @@ wrkPid=$!
 start=$SECONDS
 refRss=""
 while kill -0 "$wrkPid" 2>/dev/null; do
-    kill -0 "$SERVER_PID" 2>/dev/null || { fail "the server died"; break; }
+    if ! kill -0 "$SERVER_PID" 2>/dev/null; then
+        # Its wrk would go on against the port, and the next soak's server.
+        fail "the server died"
+        kill "$wrkPid" 2>/dev/null || true
+        break
+    fi
     read -r rss threads fds <<<"$(bench_proc)"
     t=$((SECONDS - start))
     echo "$t,$rss,$threads,$fds" >>"$csv"
