@@ -143,6 +143,30 @@ void obce(CzytnikCsv& r, const Kolumny& k, Format f, Czytanie& c) {
     s.zakoncz();
 }
 
+// The exercise of a log or plan row with its repetitions, weight and sets;
+// nothing when one is missing or out of range (the line is reported).
+struct CwiczenieWiersza {
+    std::string_view nazwa;
+    long long powtorzenia, ciezar, serie;
+};
+
+std::optional<CwiczenieWiersza> cwiczenieWiersza(const std::vector<std::string>& p, const Kolumny& k,
+                                                 std::size_t linia, Czytanie& c) {
+    const std::string_view n = przytnij(p[k["cwiczenie"]]);
+    auto powt = calkowita(p[k["powtorzenia"]], 0, 1000);
+    auto ciezar = calkowita(p[k["ciezar"]], 0, 2000);
+    auto serie = calkowita(p[k["serie"]], 0, 1000);
+    if (n.empty()) {
+        niezrozumiany(c.w, linia, "brak nazwy ćwiczenia");
+        return std::nullopt;
+    }
+    if (!powt || !ciezar || !serie) {
+        niezrozumiany(c.w, linia, "powtórzenia, ciężar i serie muszą być liczbami całkowitymi w zakresie");
+        return std::nullopt;
+    }
+    return CwiczenieWiersza{n, *powt, *ciezar, *serie};
+}
+
 void dziennik(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
     c.w.format = "Sztanga: dziennik treningów (CSV)";
     Skladacz s(c.w);
@@ -150,16 +174,11 @@ void dziennik(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
     wiersze(r, k.ile(), c, [&](const std::vector<std::string>& p, std::size_t linia) {
         auto d = dzienWiersza(p[k["data"]], linia, c);
         if (!d) return;
-        const std::string_view n = przytnij(p[k["cwiczenie"]]);
-        auto powt = calkowita(p[k["powtorzenia"]], 0, 1000);
-        auto ciezar = calkowita(p[k["ciezar"]], 0, 2000);
-        auto serie = calkowita(p[k["serie"]], 0, 1000);
-        if (n.empty()) return niezrozumiany(c.w, linia, "brak nazwy ćwiczenia");
-        if (!powt || !ciezar || !serie)
-            return niezrozumiany(c.w, linia, "powtórzenia, ciężar i serie muszą być liczbami całkowitymi w zakresie");
-        const std::size_t i = s.nazwa(n);
+        auto w = cwiczenieWiersza(p, k, linia, c);
+        if (!w) return;
+        const std::size_t i = s.nazwa(w->nazwa);
         if (!byly.insert({i, *d}).second) return niezrozumiany(c.w, linia, "drugi zapis tego ćwiczenia tego dnia");
-        c.w.rekordy.push_back({i, *d, *ciezar, *powt, *serie});
+        c.w.rekordy.push_back({i, *d, w->ciezar, w->powtorzenia, w->serie});
     });
 }
 
@@ -168,16 +187,11 @@ void plan(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
     Skladacz s(c.w);
     std::set<std::size_t> byly;
     wiersze(r, k.ile(), c, [&](const std::vector<std::string>& p, std::size_t linia) {
-        const std::string_view n = przytnij(p[k["cwiczenie"]]);
-        auto powt = calkowita(p[k["powtorzenia"]], 0, 1000);
-        auto ciezar = calkowita(p[k["ciezar"]], 0, 2000);
-        auto serie = calkowita(p[k["serie"]], 0, 1000);
-        if (n.empty()) return niezrozumiany(c.w, linia, "brak nazwy ćwiczenia");
-        if (!powt || !ciezar || !serie)
-            return niezrozumiany(c.w, linia, "powtórzenia, ciężar i serie muszą być liczbami całkowitymi w zakresie");
-        const std::size_t i = s.nazwa(n);
+        auto w = cwiczenieWiersza(p, k, linia, c);
+        if (!w) return;
+        const std::size_t i = s.nazwa(w->nazwa);
         if (!byly.insert(i).second) return niezrozumiany(c.w, linia, "to ćwiczenie już jest w planie");
-        c.w.plan.push_back({i, *powt, *ciezar, *serie});
+        c.w.plan.push_back({i, w->powtorzenia, w->ciezar, w->serie});
     });
 }
 
