@@ -2,25 +2,17 @@
 // and its pictures under static/cwiczenia/.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "catalogue/katalog_fixture.h"
+#include "tests/support/www.h"
 
 namespace sztanga::test {
 namespace {
 
 const std::string kPlikZasiewu = std::string(SZTANGA_SOURCE_DIR) + "/db/seed_cwiczenia.sql";
 const std::set<std::string> kRodzaje{"nogi", "plecy", "klatka", "barki", "ramiona", "brzuch"};
-
-std::string wczytaj(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // Runs the seed file with the mariadb client, as the run command does.
 void zasiej() {
@@ -61,7 +53,7 @@ TEST_F(Zasiew, SeedGivesAtLeastThirtyDescribedSharedExercisesOfEveryKind) {
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM baza.cwiczenie WHERE uzytkownik<>1"), "0");
     EXPECT_GE(w.size(), 30u);
     std::map<std::string, int> ileRodzaju;
-    const std::string tekstPliku = wczytaj(kPlikZasiewu);
+    const std::string tekstPliku = readFile(kPlikZasiewu);
     for (const auto& [nazwa, c] : w) {
         SCOPED_TRACE(nazwa);
         ++ileRodzaju[c.rodzaj];
@@ -87,7 +79,7 @@ TEST_F(Zasiew, EveryPictureIsAServedSvgOfItsExerciseAndEveryFileIsUsed) {
         SCOPED_TRACE(nazwa + " " + c.zdjecie);
         ASSERT_TRUE(std::regex_match(c.zdjecie, sciezka));
         EXPECT_TRUE(uzyte.insert(c.zdjecie).second) << "picture shared by two exercises";
-        const std::string plik = wczytaj(c.zdjecie.substr(1));  // the working directory holds static/
+        const std::string plik = readFile(c.zdjecie.substr(1));  // the working directory holds static/
         ASSERT_FALSE(plik.empty());
         EXPECT_TRUE(plik.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 120 120\""));
         EXPECT_NE(plik.find("<title>" + nazwa + "</title>"), std::string::npos);

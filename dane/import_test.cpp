@@ -4,22 +4,18 @@
 // backup restores the same rows into another account.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "base/abandon.h"
 #include "tests/support/handler_test.h"
+#include "tests/support/www.h"
 
 namespace sztanga::test {
 namespace {
 
 std::string przyklad(const std::string& nazwa) {
-    std::ifstream f(std::string(SZTANGA_SOURCE_DIR) + "/dane/przyklady/" + nazwa, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return readFile(std::string(SZTANGA_SOURCE_DIR) + "/dane/przyklady/" + nazwa);
 }
 
 class Import : public HandlerTest {

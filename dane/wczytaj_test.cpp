@@ -2,8 +2,6 @@
 // per exercise and day; the files of dane/przyklady/ hold the awkward cases.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,15 +10,13 @@
 #include "dane/nazwy.h"
 #include "dane/pola.h"
 #include "dane/wczytaj.h"
+#include "tests/support/www.h"
 
 namespace sztanga::dane {
 namespace {
 
 std::string przyklad(const std::string& nazwa) {
-    std::ifstream f(std::string(SZTANGA_SOURCE_DIR) + "/dane/przyklady/" + nazwa, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return test::readFile(std::string(SZTANGA_SOURCE_DIR) + "/dane/przyklady/" + nazwa);
 }
 
 // A record as "name day kg reps sets".
@@ -179,10 +175,8 @@ namespace {
 
 // Every Polish name of the table is a shared exercise of the seed.
 TEST(TablicaNazw, NamesOfTheSharedCatalogue) {
-    std::ifstream f(std::string(SZTANGA_SOURCE_DIR) + "/db/seed_cwiczenia.sql");
-    std::stringstream s;
-    s << f.rdbuf();
-    for (const auto& [en, pl] : tablicaNazw()) EXPECT_NE(s.str().find(std::string("('") + pl + "',"), std::string::npos) << en;
+    const std::string zasiew = test::readFile(std::string(SZTANGA_SOURCE_DIR) + "/db/seed_cwiczenia.sql");
+    for (const auto& [en, pl] : tablicaNazw()) EXPECT_NE(zasiew.find(std::string("('") + pl + "',"), std::string::npos) << en;
     EXPECT_EQ(polskaNazwa("squat (barbell)").value_or(""), "Przysiad ze sztangą");
     EXPECT_FALSE(polskaNazwa("Squat"));
     EXPECT_EQ(zgadnijRodzaj("Hanging Leg Raise"), "brzuch");
