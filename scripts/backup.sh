@@ -25,8 +25,9 @@ while [ $# -gt 0 ]; do
     *) opts+=("$1"); shift ;;
     esac
 done
+. "$here/scripts/dumps.sh"
 say() { echo "backup: $*" >&2; }
-[[ $database =~ ^[A-Za-z0-9_]+$ ]] || { say "bad database name '$database'"; exit 1; }
+[[ $database =~ ^[A-Za-z0-9_-]+$ ]] || { say "bad database name '$database'"; exit 1; }
 [[ $keep =~ ^[1-9][0-9]*$ ]] || { say "the retention count must be 1 or more, not '$keep'"; exit 1; }
 umask 077
 mkdir -p "$dir"
@@ -44,7 +45,7 @@ mv "$partial" "$dir/$name"
 trap - EXIT
 say "$dir/$name: $(du -h "$dir/$name" | cut -f1), in $(( $(date +%s%3N) - start )) ms"
 
-# Retention: the newest KEEP dumps of this database (their names sort by time).
-ls -1 "$dir" | grep -E "^$database-[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{6}Z\.sql\.gz$" | sort -r | tail -n +$((keep + 1)) |
+# Retention: the newest KEEP dumps of this database, by their stamps.
+ls -1 "$dir" | dumps_newest_first "$database" | tail -n +$((keep + 1)) |
     while read -r old; do rm -f "$dir/$old" && say "removed $old (keeping $keep)"; done
 echo "$dir/$name"

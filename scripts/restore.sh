@@ -23,19 +23,19 @@ while [ $# -gt 0 ]; do
     esac
 done
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/dumps.sh"
 say() { echo "restore: $*" >&2; }
 sql() { mariadb ${opts[@]+"${opts[@]}"} --default-character-set=utf8mb4 --batch --skip-column-names "$@"; }
 if [ $check = 1 ]; then
     if [ -d "$file" ]; then
-        newest=$(ls -1 "$file" | grep -E '^[A-Za-z0-9_]+-[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{6}Z\.sql\.gz$' |
-                 sed -E 's/^(.*)-([0-9T-]+Z)\.sql\.gz$/\2 &/' | sort | tail -n1 | cut -d' ' -f2)
+        newest=$(ls -1 "$file" | dumps_newest_first | head -n1)
         [ -n "$newest" ] || { say "no dump in $file"; exit 1; }
         file=$file/$newest
     fi
     database=restore_check_$$
     trap 'sql -e "DROP DATABASE IF EXISTS \`$database\`"' EXIT
 fi
-[[ $database =~ ^[A-Za-z0-9_]+$ ]] || { say "bad database name '$database'"; exit 1; }
+[[ $database =~ ^[A-Za-z0-9_-]+$ ]] || { say "bad database name '$database'"; exit 1; }
 [ -r "$file" ] || { say "cannot read $file"; exit 1; }
 gzip -t "$file" 2>/dev/null || { say "$file is not a whole gzip file"; exit 1; }
 gzip -dc "$file" | tail -n1 | grep -q '^-- Dump completed' || { say "$file is cut short (no dump trailer)"; exit 1; }

@@ -18,14 +18,41 @@ trap cleanup EXIT
 "$here/scripts/migrate.sh" -d $src "${client[@]}" 2>/dev/null || fail "source database not created"
 fill $src
 
-# Three older dumps of the source and one of another database: with KEEP 2
-# the newest old one stays beside the new dump, the other database's too.
-for d in 01 02 03; do echo old | gzip >"$tmp/$src-2020-01-${d}T000000Z.sql.gz"; done
+# The order of dumps is the order of their whole stamps, whatever the
+# database's name: each listing (names by ascending stamp, shuffled before
+# use) with the newest dump of any database and the newest of DATABASE.
+. "$here/scripts/dumps.sh"
+nightly=$(for d in 2026-12-{23..31} 2027-01-0{1..5}; do echo "baza-${d}T020000Z.sql.gz"; done)
+while IFS='|' read -r what database newest newest_of listing; do
+    [ -n "$what" ] || continue
+    [ "$listing" = NIGHTLY ] && listing=$nightly || listing=$(tr ' ' '\n' <<<"$listing")
+    got=$(shuf <<<"$listing" | dumps_newest_first | head -n1)
+    [ "$got" = "$newest" ] || fail "$what: newest is $got, want $newest"
+    got=$(shuf <<<"$listing" | dumps_newest_first "$database" | head -n1)
+    [ "$got" = "$newest_of" ] || fail "$what: newest of $database is $got, want $newest_of"
+    got=$(shuf <<<"$listing" | dumps_newest_first | tac | tr '\n' ' ')
+    want=$(grep -E "${dump_stamp_re}\.sql\.gz$" <<<"$listing" | tr '\n' ' ')
+    [ "$got" = "$want" ] || fail "$what: oldest first is $got, want $want"
+done <<CASES
+nightly across the year|baza|baza-2027-01-05T020000Z.sql.gz|baza-2027-01-05T020000Z.sql.gz|NIGHTLY
+a month's end|baza|baza-2026-02-01T000000Z.sql.gz|baza-2026-02-01T000000Z.sql.gz|baza-2026-01-30T235959Z.sql.gz baza-2026-01-31T235959Z.sql.gz baza-2026-02-01T000000Z.sql.gz
+a leap day|baza|baza-2028-03-01T000000Z.sql.gz|baza-2028-03-01T000000Z.sql.gz|baza-2027-12-31T235959Z.sql.gz baza-2028-02-28T120000Z.sql.gz baza-2028-02-29T120000Z.sql.gz baza-2028-03-01T000000Z.sql.gz
+one day, two times|baza|baza-2026-05-05T230000Z.sql.gz|baza-2026-05-05T230000Z.sql.gz|baza-2026-05-05T010000Z.sql.gz baza-2026-05-05T230000Z.sql.gz
+names with '-' and digits|baza|baza-1-2027-01-01T000000Z.sql.gz|baza-2026-12-31T235959Z.sql.gz|moja-baza-2026-12-30T000000Z.sql.gz baza-2026-12-31T235959Z.sql.gz baza-1-2027-01-01T000000Z.sql.gz
+another database's is newer|moja-baza|baza_2-2027-06-01T000000Z.sql.gz|moja-baza-2027-05-31T000000Z.sql.gz|moja-baza-2027-05-30T000000Z.sql.gz moja-baza-2027-05-31T000000Z.sql.gz baza_2-2027-06-01T000000Z.sql.gz
+other files are no dumps|baza|baza-2026-01-02T000000Z.sql.gz|baza-2026-01-02T000000Z.sql.gz|.baza-2027-01-01T000000Z.sql.gz.partial baza-2027-01-01T000000Z.sql baza-2026-01-02T000000Z.sql.gz baza-2026-1-3T000000Z.sql.gz
+CASES
+
+# Three older dumps of the source, at the end of a year, and one of another
+# database: with KEEP 2 the newest old one stays beside the new dump, the
+# other database's too; the trial restore then takes the new dump, whose day
+# of the month is lower than the old one's on any day but the 31st.
+for d in 29 30 31; do echo old | gzip >"$tmp/$src-2020-12-${d}T000000Z.sql.gz"; done
 echo old | gzip >"$tmp/$other-2020-01-01T000000Z.sql.gz"
 dump=$("$here/scripts/backup.sh" -d $src -o "$tmp" -k 2 "${client[@]}" 2>"$tmp/log") || { fail "backup: $(cat "$tmp/log")"; }
 [[ $(basename "$dump") =~ ^$src-[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{6}Z\.sql\.gz$ ]] || fail "dump named $dump"
 left=$(cd "$tmp" && ls -1 *.sql.gz | sort | tr '\n' ' ')
-[ "$left" = "$other-2020-01-01T000000Z.sql.gz $src-2020-01-03T000000Z.sql.gz $(basename "$dump") " ] ||
+[ "$left" = "$other-2020-01-01T000000Z.sql.gz $src-2020-12-31T000000Z.sql.gz $(basename "$dump") " ] ||
     fail "retention left: $left"
 [ "$(stat -c %a "$dump")" = 600 ] || fail "dump mode $(stat -c %a "$dump"), want 600"
 
@@ -43,6 +70,15 @@ out=$("$here/scripts/restore.sh" --check "$tmp" "${client[@]}" 2>&1) || fail "re
 grep -q "$(basename "$dump") into restore_check_[0-9]*: .* every table's count matches" <<<"$out" ||
     fail "restore --check did not check the newest dump: $out"
 [ -z "$(root -e "SHOW DATABASES LIKE 'restore\_check\_%'")" ] || fail "restore --check left its database"
+
+# Nightly dumps from 23 December to 5 January: the trial restore loads the
+# one of 5 January (the others would not load).
+mkdir "$tmp/nightly"
+for name in $nightly; do echo old | gzip >"$tmp/nightly/$name"; done
+cp "$dump" "$tmp/nightly/baza-2027-01-05T020000Z.sql.gz"
+out=$("$here/scripts/restore.sh" --check "$tmp/nightly" "${client[@]}" 2>&1) || fail "restore --check of the nightly dumps: $out"
+grep -q "baza-2027-01-05T020000Z.sql.gz into restore_check_[0-9]*: .* every table's count matches" <<<"$out" ||
+    fail "restore --check did not take the dump of 5 January: $out"
 
 # Refusals: nothing changes in the target database.
 before=$(rows $dst)
