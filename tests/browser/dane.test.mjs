@@ -2,16 +2,23 @@
 // names the catalogue lacks mapped (one to a shared exercise, one created as
 // an own exercise), the commit, and the records on the log and the results
 // page; the export page gives the same records back as CSV.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { whyNot, startServer, launchBrowser, newUser, contextFor, zasiejKatalog, sql } from './lib.mjs';
+import { browserSuite, newUser, contextFor, sql } from './lib.mjs';
 import { otworz, sprawdzCzysto, kliknij, obejrzyj } from './strona.mjs';
 
-const skip = whyNot() || false;
-let server;
-let browser;
 let user;
+const suite = browserSuite({
+  catalogue: true,
+  prepare: async ({ server }) => {
+    user = await newUser(server, 'import');
+    // The results page lists the planned exercises.
+    sql(`INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
+         SELECT id_cwiczenie, ${user.id}, 8, 85, 3 FROM cwiczenie WHERE uzytkownik=1 AND nazwa IN ('Wyciskanie sztangi leżąc', 'Wiosłowanie sztangą w opadzie tułowia')`);
+  },
+});
+const { skip } = suite;
 
 const hevy = [
   '"title","start_time","end_time","description","exercise_title","superset_id","exercise_notes","set_index","set_type","weight_kg","reps","distance_km","duration_seconds","rpe"',
@@ -22,26 +29,10 @@ const hevy = [
   '"Push","16 Sep 2025, 07:48","16 Sep 2025, 08:55","","Landmine Row",,"",0,"normal",32.5,10,,,',
 ].join('\n');
 
-before(async () => {
-  if (skip) return;
-  zasiejKatalog();
-  server = await startServer();
-  browser = await launchBrowser();
-  user = await newUser(server, 'import');
-  // The results page lists the planned exercises.
-  sql(`INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
-       SELECT id_cwiczenie, ${user.id}, 8, 85, 3 FROM cwiczenie WHERE uzytkownik=1 AND nazwa IN ('Wyciskanie sztangi leżąc', 'Wiosłowanie sztangą w opadzie tułowia')`);
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
-
 test('import a Hevy file on a phone: preview, mapping, commit, results', { skip }, async () => {
-  const context = await contextFor(browser, server, user);
-  const page = await otworz(context, server);
-  await page.goto(`${server.url}/wypisz/`);
+  const context = await contextFor(suite.browser, suite.server, user);
+  const page = await otworz(context, suite.server);
+  await page.goto(`${suite.server.url}/wypisz/`);
   await kliknij(page, page.getByRole('navigation', { name: 'Menu główne' }).getByRole('link', { name: 'Eksport i import' }));
   await obejrzyj(page, '60-eksport');
   await kliknij(page, page.getByRole('main').getByRole('link', { name: 'Import', exact: true }));
@@ -91,7 +82,7 @@ test('import a Hevy file on a phone: preview, mapping, commit, results', { skip 
   ]);
 
   // The export gives them back.
-  const res = await page.request.get(`${server.url}/eksport/dziennik.csv`);
+  const res = await page.request.get(`${suite.server.url}/eksport/dziennik.csv`);
   assert.match(res.headers()['content-disposition'], /^attachment; filename="sztanga-dziennik-\d{4}-\d\d-\d\d\.csv"$/);
   assert.equal((await res.text()).split('\r\n')[1], '2025-09-15,Cable Crossover,12,15,1');
   sprawdzCzysto(page);

@@ -1,37 +1,25 @@
 // Changing the password in one browser ends the session of another browser
 // of the same account; this browser stays logged in, the new password works.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { whyNot, startServer, launchBrowser, newUser, login, contextFor, sql, q } from './lib.mjs';
+import { browserSuite, newUser, login, contextFor, sql, q } from './lib.mjs';
 import { otworz, sprawdzCzysto, kliknij, obejrzyj } from './strona.mjs';
 
-const skip = whyNot() || false;
-let server;
-let browser;
-
-before(async () => {
-  if (skip) return;
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const suite = browserSuite();
+const { skip } = suite;
 
 test('a password change ends the other browser\'s session', { skip }, async () => {
-  const user = await newUser(server, 'haslo');
+  const user = await newUser(suite.server, 'haslo');
   const przed = sql(`SELECT haslo FROM uzytkownicy WHERE login=${q(user.login)}`)[0][0];
-  const laptop = await contextFor(browser, server, user);
-  const telefon = await contextFor(browser, server, { cookie: await login(server, user.login, user.haslo) });
-  const page = await otworz(laptop, server);
-  const druga = await otworz(telefon, server);
-  await druga.goto(`${server.url}/wyniki/`);
+  const laptop = await contextFor(suite.browser, suite.server, user);
+  const telefon = await contextFor(suite.browser, suite.server, { cookie: await login(suite.server, user.login, user.haslo) });
+  const page = await otworz(laptop, suite.server);
+  const druga = await otworz(telefon, suite.server);
+  await druga.goto(`${suite.server.url}/wyniki/`);
   assert.equal(await druga.locator('main h1').innerText(), 'Wyniki treningów');
 
-  await page.goto(`${server.url}/konto/`);
+  await page.goto(`${suite.server.url}/konto/`);
   assert.match(await page.locator('main').innerText(), new RegExp(`Zalogowano jako ${user.login}\\.`));
   await obejrzyj(page, '62-konto');
   await kliknij(page, page.locator('main').getByRole('link', { name: 'Zmień hasło' }));
@@ -55,13 +43,13 @@ test('a password change ends the other browser\'s session', { skip }, async () =
   assert.match(sql(`SELECT haslo FROM uzytkownicy WHERE login=${q(user.login)}`)[0][0], /^\$argon2id\$/);
 
   // The phone is out, the laptop still in.
-  await druga.goto(`${server.url}/wyniki/`);
+  await druga.goto(`${suite.server.url}/wyniki/`);
   assert.equal(await druga.locator('main h1').innerText(), 'Brak dostępu');
-  await page.goto(`${server.url}/wyniki/`);
+  await page.goto(`${suite.server.url}/wyniki/`);
   assert.equal(await page.locator('main h1').innerText(), 'Wyniki treningów');
 
   // The phone logs in with the new password only.
-  await druga.goto(`${server.url}/logowanie`);
+  await druga.goto(`${suite.server.url}/logowanie`);
   await druga.getByLabel('Login').fill(user.login);
   await druga.getByLabel('Hasło').fill(user.haslo);
   await kliknij(druga, druga.getByRole('button', { name: 'Zaloguj się' }));

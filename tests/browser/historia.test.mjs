@@ -5,29 +5,14 @@
 // place, the stored settings in words with the planner's form pre-filled,
 // and a reload after each post that sends nothing again.  Past days are
 // stored by SQL.  Screenshots of the new pages go to artifacts/screenshots/.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import path from 'node:path';
 
-import { whyNot, startServer, launchBrowser, sql, q, newUser, contextFor, repo } from './lib.mjs';
+import { browserSuite, sql, q, newUser, contextFor } from './lib.mjs';
 import { otworz, sprawdzCzysto, kliknij, nawigacja, widoczne, obejrzyj, TELEFON, LAPTOP } from './strona.mjs';
 
-const skip = whyNot() || false;
-let server;
-let browser;
-
-before(async () => {
-  if (skip) return;
-  for (const f of ['seed_admin.sql', 'seed_cwiczenia.sql']) sql(readFileSync(path.join(repo, 'db', f), 'utf8'));
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const suite = browserSuite({ catalogue: true });
+const { skip } = suite;
 
 const PRZYSIAD = 'Przysiad ze sztangą';
 const WYCISKANIE = 'Wyciskanie sztangi leżąc';
@@ -52,7 +37,7 @@ function idCwiczenia(nazwa) {
 // A user with the progression "weight +5 kg every 3 workouts", three planned
 // exercises and workouts of earlier days.
 async function przygotuj() {
-  const user = await newUser(server, 'historia');
+  const user = await newUser(suite.server, 'historia');
   sql(`UPDATE zmiany SET ciezar_dodaj=5, powtorzenie_dodaj=0, co_ile_ciezar=3, co_ile_powtorzenie=0,
        rodzaj_treningu='FBW' WHERE id_uzytkownik=${user.id}`);
   for (const [nazwa, p, c, s] of [[PRZYSIAD, 5, 100, 5], [WYCISKANIE, 8, 60, 3], [WIOSLOWANIE, 10, 50, 3]]) {
@@ -104,8 +89,8 @@ async function przeladuj(page, stan) {
 for (const [szerokosc, rozmiar] of [['360', TELEFON], ['1280', LAPTOP]]) {
   test(`a lifter's log over several days at ${szerokosc} px`, { skip }, async (t) => {
     const user = await przygotuj();
-    const context = await contextFor(browser, server, user);
-    const page = await otworz(context, server);
+    const context = await contextFor(suite.browser, suite.server, user);
+    const page = await otworz(context, suite.server);
     await page.setViewportSize(rozmiar);
     const h1 = () => page.locator('main h1').innerText();
     const wiersz = (nazwa) => page.locator('table.dziennik tbody tr', { has: page.getByRole('rowheader', { name: nazwa }) });
@@ -139,7 +124,7 @@ for (const [szerokosc, rozmiar] of [['360', TELEFON], ['1280', LAPTOP]]) {
     const ZAPIS = { [PRZYSIAD]: ['5', '100', '5'], [WYCISKANIE]: ['8', '60', '3'], [WIOSLOWANIE]: ['10', '50', '3'] };
 
     await t.test('the log shows the last entry of each exercise', async () => {
-      await page.goto(`${server.url}/wypisz/`);
+      await page.goto(`${suite.server.url}/wypisz/`);
       kolejnosc = (await page.getByRole('rowheader').allInnerTexts()).map((n) => n.trim());
       assert.deepEqual([...kolejnosc].sort(), [PRZYSIAD, WIOSLOWANIE, WYCISKANIE].sort());
       await page.waitForSelector('.znacznik');
@@ -269,24 +254,24 @@ for (const [szerokosc, rozmiar] of [['360', TELEFON], ['1280', LAPTOP]]) {
       assert.deepEqual(punkty, [119, 116.5]);
       await przeladuj(page, stanDnia);
       // Two workouts now: the target keeps its one rise.
-      await page.goto(`${server.url}/wypisz/`);
+      await page.goto(`${suite.server.url}/wypisz/`);
       assert.deepEqual(cel(user, PRZYSIAD), ['5 105 5 3']);
     });
 
     await t.test('the results and the description page lead to the history', async () => {
-      await page.goto(`${server.url}/wyniki/`);
+      await page.goto(`${suite.server.url}/wyniki/`);
       const grupa = page.locator('section.wyniki', { has: page.getByRole('heading', { name: WYCISKANIE }) });
       await kliknij(page, grupa.getByRole('link', { name: /Pełna historia/ }));
       assert.equal(await h1(), `Historia: ${WYCISKANIE}`);
       assert.equal(await page.locator('#wpisy tbody tr').count(), 2);
-      await page.goto(`${server.url}/cwiczenie/?Nazwa=${encodeURIComponent(WIOSLOWANIE)}`);
+      await page.goto(`${suite.server.url}/cwiczenie/?Nazwa=${encodeURIComponent(WIOSLOWANIE)}`);
       await kliknij(page, page.getByRole('link', { name: `Historia Twoich treningów: ${WIOSLOWANIE}` }));
       assert.equal(await h1(), `Historia: ${WIOSLOWANIE}`);
       assert.equal(await page.locator('#wpisy tbody tr').count(), 1);
     });
 
     await t.test('a target changes in place, its history stays', async () => {
-      await page.goto(`${server.url}/wypisz/`);
+      await page.goto(`${suite.server.url}/wypisz/`);
       await kliknij(page, wiersz(WYCISKANIE).getByRole('link', { name: `Zmień cel: ${WYCISKANIE}` }));
       assert.equal(await h1(), `Zmiana celu: ${WYCISKANIE}`);
       assert.deepEqual((await nawigacja(page)).biezacy, ['Dziennik']);
@@ -314,7 +299,7 @@ for (const [szerokosc, rozmiar] of [['360', TELEFON], ['1280', LAPTOP]]) {
     });
 
     await t.test('the planner shows the stored settings in words and starts from them', async () => {
-      await page.goto(`${server.url}/planer/`);
+      await page.goto(`${suite.server.url}/planer/`);
       await page.waitForSelector('#zapisane-ustawienia');
       assert.equal(await page.locator('#zapisane-ustawienia').innerText(),
         'Zapisany rodzaj treningu: FBW\nZapisana progresja: ciężar rośnie o 5 kg co 3 treningi; powtórzenia nie rosną.\n'
@@ -353,15 +338,15 @@ for (const [szerokosc, rozmiar] of [['360', TELEFON], ['1280', LAPTOP]]) {
 }
 
 test('a reload after any other form post sends nothing again', { skip }, async (t) => {
-  const context = await browser.newContext();
-  const page = await otworz(context, server);
+  const context = await suite.browser.newContext();
+  const page = await otworz(context, suite.server);
   const login = `przeladuj-${Date.now().toString(36)}`;
   const haslo = 'haslo-przeladuj';
   const liczby = () => sql(`SELECT (SELECT COUNT(*) FROM uzytkownicy), (SELECT COUNT(*) FROM trening_cel),
     (SELECT COUNT(*) FROM trening_rzeczywisty), (SELECT COUNT(*) FROM wymiary), (SELECT COUNT(*) FROM cwiczenie)`);
 
   await t.test('registration and login', async () => {
-    await page.goto(`${server.url}/rejestracja/`);
+    await page.goto(`${suite.server.url}/rejestracja/`);
     await page.getByLabel('Login').fill(login);
     await page.getByLabel('Hasło').fill(haslo);
     await kliknij(page, page.getByRole('button', { name: 'Załóż konto' }));
@@ -375,12 +360,12 @@ test('a reload after any other form post sends nothing again', { skip }, async (
     // The reload shows the start page, still logged in.
     await przeladuj(page, liczby);
     assert.equal(new URL(page.url()).pathname, '/start/');
-    await page.goto(`${server.url}/wypisz/`);
+    await page.goto(`${suite.server.url}/wypisz/`);
     assert.equal(await page.locator('main h1').innerText(), 'Dziennik treningowy');
   });
 
   await t.test('the planner, the log, the measurements and own exercises', async () => {
-    await page.goto(`${server.url}/planer/`);
+    await page.goto(`${suite.server.url}/planer/`);
     await page.getByLabel('Ćwiczenie', { exact: true }).selectOption(PRZYSIAD);
     await page.getByLabel('Powtórzenia').fill('5');
     await page.getByLabel('Ciężar (kg)').fill('80');
@@ -389,7 +374,7 @@ test('a reload after any other form post sends nothing again', { skip }, async (
     await przeladuj(page, liczby);
     assert.deepEqual(await widoczne(page, '.komunikat, .potwierdzenie'), []);
 
-    await page.goto(`${server.url}/wypisz/`);
+    await page.goto(`${suite.server.url}/wypisz/`);
     await kliknij(page, page.getByRole('button', { name: `Zapisz dzisiejszy trening: ${PRZYSIAD}` }));
     await przeladuj(page, liczby);
     assert.deepEqual(await widoczne(page, '.komunikat'), [], 'no "already recorded" message: nothing was posted');
@@ -399,14 +384,14 @@ test('a reload after any other form post sends nothing again', { skip }, async (
     assert.ok(tak.widziane);
     await przeladuj(page, liczby);
 
-    await page.goto(`${server.url}/wymiary/`);
+    await page.goto(`${suite.server.url}/wymiary/`);
     await page.getByLabel('Talia (cm)').fill('84');
     await page.getByLabel('Biodra (cm)').fill('98');
     await page.getByLabel('Waga (kg)').fill('81');
     await kliknij(page, page.getByRole('button', { name: 'Zapisz pomiar' }));
     await przeladuj(page, liczby);
 
-    await page.goto(`${server.url}/dodajcwiczenie/`);
+    await page.goto(`${suite.server.url}/dodajcwiczenie/`);
     await page.getByLabel('Nazwa').fill(`Moje ${login}`);
     await kliknij(page, page.getByRole('button', { name: 'Dodaj ćwiczenie' }));
     await przeladuj(page, liczby);
@@ -419,7 +404,7 @@ test('a reload after any other form post sends nothing again', { skip }, async (
   await t.test('the password change and the deletion of the settings', async () => {
     const haslo2 = `${haslo}-nowe`;
     const skrot = () => sql(`SELECT haslo FROM uzytkownicy WHERE login=${q(login)}`);
-    await page.goto(`${server.url}/haslo/`);
+    await page.goto(`${suite.server.url}/haslo/`);
     await page.getByLabel('Obecne hasło').fill(haslo);
     await page.getByLabel('Nowe hasło', { exact: true }).fill(haslo2);
     await page.getByLabel('Powtórz nowe hasło').fill(haslo2);
@@ -429,7 +414,7 @@ test('a reload after any other form post sends nothing again', { skip }, async (
     assert.deepEqual(skrot(), poZmianie, 'the new password is not stored a second time');
 
     const ustawienia = () => sql(`SELECT COUNT(*) FROM zmiany WHERE id_uzytkownik=(SELECT id_uzytkownik FROM uzytkownicy WHERE login=${q(login)})`);
-    await page.goto(`${server.url}/wypisz/`);
+    await page.goto(`${suite.server.url}/wypisz/`);
     await page.locator('details.strefa-niebezpieczna summary').click();
     const tak = page.potwierdz('Usunąć rodzaj treningu i ustawienia progresji?', true);
     await kliknij(page, page.getByRole('button', { name: 'Usuń ustawienia treningu' }));

@@ -1,34 +1,25 @@
 // Finding exercises: by part of a name, whatever the case and the Polish
 // letters, and by kind; results lead to the description.  An own exercise
 // whose picture does not load shows no empty frame.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { whyNot, startServer, launchBrowser, newUser, contextFor, zasiejKatalog } from './lib.mjs';
+import { browserSuite, newUser, contextFor } from './lib.mjs';
 import { otworz, sprawdzCzysto, kliknij, obejrzyj } from './strona.mjs';
 
-const skip = whyNot() || false;
-let server;
-let browser;
 let user;
-
-before(async () => {
-  if (skip) return;
-  zasiejKatalog();
-  server = await startServer();
-  browser = await launchBrowser();
-  user = await newUser(server, 'katalog');
+const suite = browserSuite({
+  catalogue: true,
+  prepare: async ({ server }) => {
+    user = await newUser(server, 'katalog');
+  },
 });
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const { skip } = suite;
 
 test('search by part of a name and browse by kind', { skip }, async () => {
-  const context = await contextFor(browser, server, user);
-  const page = await otworz(context, server);
-  await page.goto(`${server.url}/start/`);
+  const context = await contextFor(suite.browser, suite.server, user);
+  const page = await otworz(context, suite.server);
+  await page.goto(`${suite.server.url}/start/`);
   await page.getByLabel('Szukaj ćwiczenia').fill('przysiad');
   await kliknij(page, page.getByRole('search').getByRole('button', { name: 'Szukaj' }));
   assert.equal(await page.locator('main h1').innerText(), 'Katalog ćwiczeń');
@@ -67,15 +58,15 @@ test('search by part of a name and browse by kind', { skip }, async () => {
 
 test('an own exercise with a broken picture shows no empty frame', { skip }, async () => {
   const nazwa = `Moje z obrazkiem ${user.id}`;
-  const context = await contextFor(browser, server, user);
-  const page = await otworz(context, server);
-  await page.goto(`${server.url}/dodajcwiczenie/`);
+  const context = await contextFor(suite.browser, suite.server, user);
+  const page = await otworz(context, suite.server);
+  await page.goto(`${suite.server.url}/dodajcwiczenie/`);
   await page.getByLabel('Nazwa').fill(nazwa);
   await page.getByLabel('Partia mięśni').fill('nogi');
   await page.getByLabel('Opis').fill('Opis ćwiczenia.');
   await page.getByLabel('Adres ilustracji').fill('/static/nie-ma-obrazka.png');
   await kliknij(page, page.getByRole('button', { name: 'Dodaj ćwiczenie' }));
-  await page.goto(`${server.url}/szukaj/?Fraza=${encodeURIComponent(`z obrazkiem ${user.id}`)}`);
+  await page.goto(`${suite.server.url}/szukaj/?Fraza=${encodeURIComponent(`z obrazkiem ${user.id}`)}`);
   assert.match(await page.locator('.znalezione li').innerText(), /Moje z obrazkiem \d+\s+nogi · własne/);
   await kliknij(page, page.getByRole('link', { name: nazwa }));
   await page.waitForFunction(() => !document.querySelector('article img'));

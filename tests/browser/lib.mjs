@@ -7,6 +7,7 @@
 // build (default: build); the server runs in its www directory.
 // CHROMIUM_PATH overrides the chromium found on PATH.
 import { spawn, execFileSync } from 'node:child_process';
+import { before, after } from 'node:test';
 import { existsSync, accessSync, constants, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import path from 'node:path';
@@ -172,6 +173,30 @@ export async function launchBrowser() {
     args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
       '--disable-sync'],
   });
+}
+
+// The set-up every browser test file shares: the server and a Chromium,
+// started before the file's first test and stopped after its last.
+//   catalogue: load the shared catalogue first (an earlier file may have
+//     emptied the tables);
+//   prepare(suite): runs once both are up, for the file's own rows.
+// Returns { skip, server, browser }: skip is why the tests cannot run here
+// (false when they can; pass it as the tests' `{ skip }`), server and
+// browser are set by the time the tests run.
+export function browserSuite({ catalogue = false, prepare } = {}) {
+  const suite = { skip: whyNot() || false, server: null, browser: null };
+  before(async () => {
+    if (suite.skip) return;
+    if (catalogue) zasiejKatalog();
+    suite.server = await startServer();
+    suite.browser = await launchBrowser();
+    if (prepare) await prepare(suite);
+  });
+  after(async () => {
+    if (suite.browser) await suite.browser.close();
+    if (suite.server) await suite.server.stop();
+  });
+  return suite;
 }
 
 // A browser context that carries the user's session cookie for the server.

@@ -1,39 +1,26 @@
 // Weights with a decimal comma in a browser of either language: "62,5" is
 // sent as 62.5 and stored as the hint says (whole kilograms, 63); − / + on
 // the log step by the progression's increments.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { whyNot, startServer, launchBrowser, newUser, sql, q, zasiejKatalog } from './lib.mjs';
+import { browserSuite, newUser, sql, q } from './lib.mjs';
 import { otworz, sprawdzCzysto, kliknij, obejrzyj } from './strona.mjs';
 
-const skip = whyNot() || false;
-let server;
-let browser;
-
-before(async () => {
-  if (skip) return;
-  zasiejKatalog();
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const suite = browserSuite({ catalogue: true });
+const { skip } = suite;
 
 // A user with "Przysiad ze sztangą" in the plan (5 × 100 kg × 5) and a
 // progression of +5 kg, repetitions not rising; a browser context in `locale`.
 async function przygotuj(locale, prefix) {
-  const user = await newUser(server, prefix);
+  const user = await newUser(suite.server, prefix);
   sql(`INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
        SELECT id_cwiczenie, ${user.id}, 5, 100, 5 FROM cwiczenie WHERE nazwa=${q('Przysiad ze sztangą')} AND uzytkownik=1`);
   sql(`UPDATE zmiany SET ciezar_dodaj=5, powtorzenie_dodaj=0, co_ile_ciezar=0, co_ile_powtorzenie=0 WHERE id_uzytkownik=${user.id}`);
-  const context = await browser.newContext({ locale });
+  const context = await suite.browser.newContext({ locale });
   const [name, value] = user.cookie.split('=');
-  await context.addCookies([{ name, value, url: server.url }]);
-  return { user, context, page: await otworz(context, server) };
+  await context.addCookies([{ name, value, url: suite.server.url }]);
+  return { user, context, page: await otworz(context, suite.server) };
 }
 
 // Submits with `locator` and returns the posted body's fields.
@@ -51,7 +38,7 @@ for (const locale of ['en-US', 'pl-PL']) {
     assert.equal(await page.evaluate(() => navigator.language), locale);
 
     // The log.
-    await page.goto(`${server.url}/wypisz/`);
+    await page.goto(`${suite.server.url}/wypisz/`);
     const ciezar = page.getByLabel('Ciężar (kg)', { exact: true });
     // A text that is not a number is stopped by the field, with a reason
     // (checked before the save: a row done today offers no fields).
@@ -67,7 +54,7 @@ for (const locale of ['en-US', 'pl-PL']) {
     assert.match(await page.locator('#o-ciezarze').innerText(), /pełnych kilogramach \(62,5 → 63\)/);
 
     // The planner.
-    await page.goto(`${server.url}/planer/`);
+    await page.goto(`${suite.server.url}/planer/`);
     await page.getByLabel('Ćwiczenie', { exact: true }).selectOption('Martwy ciąg');
     await page.getByLabel('Powtórzenia').fill('5');
     await page.getByLabel('Ciężar (kg)').fill('62,5');
@@ -78,7 +65,7 @@ for (const locale of ['en-US', 'pl-PL']) {
                           WHERE T.id_uzytkownik=${user.id} AND C.nazwa='Martwy ciąg'`), [['63']]);
 
     // The measurements.
-    await page.goto(`${server.url}/wymiary/`);
+    await page.goto(`${suite.server.url}/wymiary/`);
     await page.getByLabel('Talia (cm)').fill('84,6');
     await page.getByLabel('Biodra (cm)').fill('99');
     await page.getByLabel('Waga (kg)').fill('81,4');
@@ -87,7 +74,7 @@ for (const locale of ['en-US', 'pl-PL']) {
     assert.deepEqual(sql(`SELECT nazwa, wymiar FROM wymiary WHERE id_uzytkownik=${user.id} ORDER BY nazwa`),
       [['biodra', '99'], ['talia', '85'], ['waga', '81']]);
     // The waist and hips page of its own, as without scripts.
-    await page.goto(`${server.url}/obwody/`);
+    await page.goto(`${suite.server.url}/obwody/`);
     assert.equal(await page.locator('#talia tbody td').first().innerText(), await page.locator('#biodra tbody td').first().innerText());
     await obejrzyj(page, `63-obwody-${locale}`);
     sprawdzCzysto(page);
@@ -97,7 +84,7 @@ for (const locale of ['en-US', 'pl-PL']) {
 
 test('− / + on the log step by the progression: 5 kg and 1 repetition', { skip }, async () => {
   const { user, context, page } = await przygotuj('pl-PL', 'kroki');
-  await page.goto(`${server.url}/wypisz/`);
+  await page.goto(`${suite.server.url}/wypisz/`);
   const wiecej = page.getByRole('button', { name: 'Więcej ciężaru (+5 kg)' });
   await wiecej.click();
   await wiecej.click();
@@ -121,7 +108,7 @@ test('− / + on the log step by the progression: 5 kg and 1 repetition', { skip
   // Without a weight increment the step is 2.5 kg (on a row still to do today).
   sql(`UPDATE zmiany SET ciezar_dodaj=0 WHERE id_uzytkownik=${user.id}`);
   sql(`DELETE FROM trening_rzeczywisty WHERE id_uzytkownik=${user.id}`);
-  await page.goto(`${server.url}/wypisz/`);
+  await page.goto(`${suite.server.url}/wypisz/`);
   await page.getByRole('button', { name: 'Więcej ciężaru (+2,5 kg)' }).first().waitFor();
   sprawdzCzysto(page);
   await context.close();

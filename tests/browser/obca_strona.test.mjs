@@ -7,18 +7,15 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 
-import { whyNot, startServer, launchBrowser, newUser } from './lib.mjs';
+import { browserSuite, newUser } from './lib.mjs';
 
-const skip = whyNot() || false;
-let server;
-let browser;
 let obca;
 let strony = {};
+const suite = browserSuite();
+const { skip } = suite;
 
 before(async () => {
   if (skip) return;
-  server = await startServer();
-  browser = await launchBrowser();
   obca = createServer((req, res) => {
     res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
     res.end(strony[req.url] || '');
@@ -27,37 +24,35 @@ before(async () => {
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
   if (obca) await new Promise((resolve) => obca.close(resolve));
 });
 
 const obcyUrl = (p) => `http://localhost:${obca.address().port}${p}`;
 
 async function sesja(context) {
-  const c = (await context.cookies(server.url)).find((x) => x.name === 'logowanie');
+  const c = (await context.cookies(suite.server.url)).find((x) => x.name === 'logowanie');
   return c ? c.value : '';
 }
 
 test('a login form posted from another site opens no session', { skip }, async () => {
-  const napastnik = await newUser(server, 'napastnik');
-  strony['/logowanie'] = `<!doctype html><form method="post" action="${server.url}/logowanie">
+  const napastnik = await newUser(suite.server, 'napastnik');
+  strony['/logowanie'] = `<!doctype html><form method="post" action="${suite.server.url}/logowanie">
 <input name="Login" value="${napastnik.login}"><input name="Haslo" value="${napastnik.haslo}"></form>
 <script>document.forms[0].submit()</script>`;
-  const context = await browser.newContext();
+  const context = await suite.browser.newContext();
   try {
     const page = await context.newPage();
     await Promise.all([
-      page.waitForURL(`${server.url}/logowanie`),
+      page.waitForURL(`${suite.server.url}/logowanie`),
       page.goto(obcyUrl('/logowanie')),
     ]);
     await page.waitForLoadState('load');
     assert.equal(await sesja(context), '', 'the cross-site login set a session');
-    await page.goto(`${server.url}/planer/`);
+    await page.goto(`${suite.server.url}/planer/`);
     assert.equal(await page.locator('.brak-dostepu').count(), 1, 'the planner is not behind the gate');
 
     // The same account through the site's own login form does log in.
-    await page.goto(`${server.url}/logowanie`);
+    await page.goto(`${suite.server.url}/logowanie`);
     await page.fill('#logowanie-login', napastnik.login);
     await page.fill('#logowanie-haslo', napastnik.haslo);
     await Promise.all([page.waitForNavigation(), page.locator('form button[type=submit], form input[type=submit]').first().click()]);
@@ -68,8 +63,8 @@ test('a login form posted from another site opens no session', { skip }, async (
 });
 
 test('a page of Sztanga in another site\'s frame stays empty', { skip }, async () => {
-  strony['/ramka'] = `<!doctype html><iframe name="cel" src="${server.url}/start/"></iframe>`;
-  const context = await browser.newContext();
+  strony['/ramka'] = `<!doctype html><iframe name="cel" src="${suite.server.url}/start/"></iframe>`;
+  const context = await suite.browser.newContext();
   try {
     const page = await context.newPage();
     await page.goto(obcyUrl('/ramka'));

@@ -3,34 +3,14 @@
 // 360 and 1280 px (artifacts/screenshots/), checked for WCAG A/AA problems and
 // for controls too small to tap, and watched for requests leaving the server,
 // console errors and unexpected dialogs.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import path from 'node:path';
 
-import { whyNot, startServer, launchBrowser, sql, q, uniqueLogin, repo } from './lib.mjs';
+import { browserSuite, sql, q, uniqueLogin } from './lib.mjs';
 import { otworz, sprawdzCzysto, kliknij, nawigacja, widoczne, obejrzyj } from './strona.mjs';
 
-const skip = whyNot() || false;
-let server;
-let browser;
-
-// The shared catalogue, loaded again in case an earlier test emptied the tables.
-function zasiej() {
-  for (const f of ['seed_admin.sql', 'seed_cwiczenia.sql']) sql(readFileSync(path.join(repo, 'db', f), 'utf8'));
-}
-
-before(async () => {
-  if (skip) return;
-  zasiej();
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const suite = browserSuite({ catalogue: true });
+const { skip } = suite;
 
 const WSPOLNE = 'Przysiad ze sztangą';
 const DRUGIE = 'Wyciskanie sztangi leżąc';
@@ -48,13 +28,13 @@ function dzisiaj() {
 test('a new user goes through the whole application', { skip }, async (t) => {
   const login = uniqueLogin('podroz');
   const haslo = 'Silne-haslo-123';
-  const context = await browser.newContext();
-  const page = await otworz(context, server);
+  const context = await suite.browser.newContext();
+  const page = await otworz(context, suite.server);
   const h1 = () => page.locator('main h1').innerText();
   const menu = () => page.getByRole('navigation', { name: 'Menu główne' });
 
   await t.test('registration', async () => {
-    await page.goto(`${server.url}/rejestracja/`);
+    await page.goto(`${suite.server.url}/rejestracja/`);
     assert.equal(await h1(), 'Rejestracja');
     assert.deepEqual(await nawigacja(page), { linki: GOSC, biezacy: ['Zarejestruj'] });
     await obejrzyj(page, '01-rejestracja');
@@ -70,7 +50,7 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     await obejrzyj(page, '02-logowanie-po-rejestracji');
 
     // The same login again is refused with a message that says what to do.
-    await page.goto(`${server.url}/rejestracja/`);
+    await page.goto(`${suite.server.url}/rejestracja/`);
     await page.getByLabel('Login').fill(login.toUpperCase());
     await page.getByLabel('Hasło').fill('inne');
     await kliknij(page, page.getByRole('button', { name: 'Załóż konto' }));
@@ -79,7 +59,7 @@ test('a new user goes through the whole application', { skip }, async (t) => {
   });
 
   await t.test('a wrong password keeps the user out', async () => {
-    await page.goto(`${server.url}/logowanie`);
+    await page.goto(`${suite.server.url}/logowanie`);
     assert.deepEqual(await nawigacja(page), { linki: GOSC, biezacy: ['Zaloguj'] });
     assert.equal(await page.getByText('Konto zostało utworzone').count(), 0);
     await obejrzyj(page, '04-logowanie');
@@ -96,14 +76,14 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     await page.getByLabel('Hasło').fill('zle-haslo');
     await kliknij(page, page.getByRole('button', { name: 'Zaloguj się' }));
     assert.equal(await h1(), 'Logowanie');
-    await page.goto(`${server.url}/wypisz/`);
+    await page.goto(`${suite.server.url}/wypisz/`);
     assert.equal(await h1(), 'Brak dostępu');
     assert.deepEqual((await nawigacja(page)).linki, GOSC);
     await obejrzyj(page, '05-brak-dostepu');
   });
 
   await t.test('logging in shows the start page with the full menu', async () => {
-    await page.goto(`${server.url}/logowanie`);
+    await page.goto(`${suite.server.url}/logowanie`);
     await page.getByLabel('Login').fill(login);
     await page.getByLabel('Hasło').fill(haslo);
     await kliknij(page, page.getByRole('button', { name: 'Zaloguj się' }));
@@ -268,7 +248,7 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     assert.ok(await img.evaluate((i) => i.complete && i.naturalWidth > 0), 'the picture loaded');
     await obejrzyj(page, '19-opis-cwiczenia');
 
-    await page.goto(`${server.url}/cwiczenie/?Nazwa=${encodeURIComponent('Nie ma takiego')}`);
+    await page.goto(`${suite.server.url}/cwiczenie/?Nazwa=${encodeURIComponent('Nie ma takiego')}`);
     assert.ok(await page.getByText('Nie ma w katalogu ćwiczenia o takiej nazwie.').isVisible());
     await obejrzyj(page, '20-opis-brak');
   });
@@ -288,7 +268,7 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     assert.equal(await h1(), 'Logowanie');
     assert.deepEqual((await nawigacja(page)).linki, GOSC);
     for (const strona of ['/planer/', '/wyniki/', '/wymiary/', '/dodajcwiczenie/']) {
-      await page.goto(`${server.url}${strona}`);
+      await page.goto(`${suite.server.url}${strona}`);
       assert.equal(await h1(), 'Brak dostępu', strona);
       assert.ok(await page.getByRole('link', { name: 'Zaloguj się' }).isVisible());
     }
@@ -301,10 +281,10 @@ test('a new user goes through the whole application', { skip }, async (t) => {
 test('a log post without any number says what to do', { skip }, async () => {
   // The form's own checks stop an empty entry; the message is for a
   // browser that sends one anyway.
-  const context = await browser.newContext();
-  const page = await otworz(context, server);
+  const context = await suite.browser.newContext();
+  const page = await otworz(context, suite.server);
   const login = uniqueLogin('bezliczb');
-  await page.goto(`${server.url}/rejestracja/`);
+  await page.goto(`${suite.server.url}/rejestracja/`);
   await page.getByLabel('Login').fill(login);
   await page.getByLabel('Hasło').fill('haslo');
   await kliknij(page, page.getByRole('button', { name: 'Załóż konto' }));
@@ -314,7 +294,7 @@ test('a log post without any number says what to do', { skip }, async () => {
   const [[id]] = sql(`SELECT id_uzytkownik FROM uzytkownicy WHERE login=${q(login)}`);
   sql(`INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
        SELECT id_cwiczenie, ${id}, 10, 20, 3 FROM cwiczenie WHERE nazwa=${q('Brzuszki')} AND uzytkownik=1`);
-  await page.goto(`${server.url}/wypisz/`);
+  await page.goto(`${suite.server.url}/wypisz/`);
   await Promise.all([page.waitForEvent('load'), page.locator('td.zapis form').evaluate((f) => {
     for (const i of f.querySelectorAll('input[type="number"], input[name="Ciezar"]')) i.value = '';
     f.submit();

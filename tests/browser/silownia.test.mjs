@@ -1,44 +1,35 @@
 // Gym tools of the log: the rest timer (started by a save, counted down
 // across the page the save loads, ending with a vibration where allowed) and
 // the plate calculator for a 20 kg bar.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { whyNot, startServer, launchBrowser, newUser, contextFor, sql, q, zasiejKatalog } from './lib.mjs';
+import { browserSuite, newUser, contextFor, sql, q } from './lib.mjs';
 import { otworz, sprawdzCzysto, kliknij, widoczne, obejrzyj } from './strona.mjs';
 
-const skip = whyNot() || false;
-let server;
-let browser;
 let user;
-
-before(async () => {
-  if (skip) return;
-  zasiejKatalog();
-  server = await startServer();
-  browser = await launchBrowser();
-  user = await newUser(server, 'silownia');
-  for (const nazwa of ['Przysiad ze sztangą', 'Martwy ciąg']) {
-    sql(`INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
-         SELECT id_cwiczenie, ${user.id}, 5, 100, 5 FROM cwiczenie WHERE nazwa=${q(nazwa)} AND uzytkownik=1`);
-  }
+const suite = browserSuite({
+  catalogue: true,
+  prepare: async ({ server }) => {
+    user = await newUser(server, 'silownia');
+    for (const nazwa of ['Przysiad ze sztangą', 'Martwy ciąg']) {
+      sql(`INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
+           SELECT id_cwiczenie, ${user.id}, 5, 100, 5 FROM cwiczenie WHERE nazwa=${q(nazwa)} AND uzytkownik=1`);
+    }
+  },
 });
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const { skip } = suite;
 
 test('the rest timer starts after a save, survives the page load and ends with a vibration', { skip }, async () => {
-  const context = await contextFor(browser, server, user);
+  const context = await contextFor(suite.browser, suite.server, user);
   // Vibrations are recorded instead of felt.
   await context.addInitScript(() => {
     window.wibracje = [];
     navigator.vibrate = (wzor) => { window.wibracje.push(wzor); return true; };
   });
-  const page = await otworz(context, server);
+  const page = await otworz(context, suite.server);
   await page.clock.install();
-  await page.goto(`${server.url}/wypisz/`);
+  await page.goto(`${suite.server.url}/wypisz/`);
   const pasek = page.getByRole('timer', { name: 'Przerwa' });
   assert.equal(await pasek.isVisible(), false);
   // The shortest rest the choice offers; the clock is the test's.
@@ -51,7 +42,7 @@ test('the rest timer starts after a save, survives the page load and ends with a
   await page.clock.runFor(25000);
   assert.match(await pasek.innerText(), /0:(2\d|3[0-5])/);
   // Opening the log again keeps counting towards the same end.
-  await page.goto(`${server.url}/wypisz/`);
+  await page.goto(`${suite.server.url}/wypisz/`);
   await pasek.waitFor();
   assert.match(await pasek.innerText(), /0:(2\d|3[0-5])/);
   await page.locator('main h1').click();  // a tap: the page may vibrate now
@@ -63,7 +54,7 @@ test('the rest timer starts after a save, survives the page load and ends with a
   // The length is kept; a save refused by a message page starts nothing (the
   // row done today offers no fields: its form is sent as a page opened
   // before the first save would send it).
-  await page.goto(`${server.url}/wypisz/`);
+  await page.goto(`${suite.server.url}/wypisz/`);
   assert.equal(await page.getByLabel('Długość przerwy').inputValue(), '60');
   await Promise.all([page.waitForEvent('load'), page.locator('td.zapis form').first().evaluate((f) => f.requestSubmit())]);
   assert.match((await widoczne(page, '.komunikat'))[0], /już dziś zapisane/);
@@ -80,9 +71,9 @@ test('the rest timer starts after a save, survives the page load and ends with a
 test('the plate calculator: plates per side on a 20 kg bar', { skip }, async () => {
   // A row still to do today, so that its weight field is offered.
   sql(`DELETE FROM trening_rzeczywisty WHERE id_uzytkownik=${user.id}`);
-  const context = await contextFor(browser, server, user);
-  const page = await otworz(context, server);
-  await page.goto(`${server.url}/wypisz/`);
+  const context = await contextFor(suite.browser, suite.server, user);
+  const page = await otworz(context, suite.server);
+  await page.goto(`${suite.server.url}/wypisz/`);
   const pole = page.getByLabel('Ciężar sztangi (kg)');
   const wynik = page.locator('output.talerze-wynik');
   const cases = [

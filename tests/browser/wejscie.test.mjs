@@ -2,28 +2,19 @@
 // user has logged out, a missing page is a Polish page with status 404, and
 // the pages open to everybody show a visitor the way in instead of the
 // member menu, and a logged-in user no invitation to register.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { whyNot, startServer, launchBrowser, newUser, contextFor } from './lib.mjs';
+import { browserSuite, newUser, contextFor } from './lib.mjs';
 import { otworz, sprawdzCzysto, kliknij, nawigacja, widoczne, obejrzyj } from './strona.mjs';
 
-const skip = whyNot() || false;
-let server;
-let browser;
 let user;
-
-before(async () => {
-  if (skip) return;
-  server = await startServer();
-  browser = await launchBrowser();
-  user = await newUser(server, 'wejscie');
+const suite = browserSuite({
+  prepare: async ({ server }) => {
+    user = await newUser(server, 'wejscie');
+  },
 });
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const { skip } = suite;
 
 // The browser reports the 404 that a step asks for as a console error.
 function oczekiwany404(page, sciezka) {
@@ -36,9 +27,9 @@ const MENU = ['Start', 'Plan', 'Dziennik', 'Wyniki', 'Wymiary', 'Moje ćwiczenia
 const GOSC = ['Zaloguj', 'Zarejestruj'];
 
 test('a visitor: the start page shows the way in, no member menu', { skip }, async () => {
-  const context = await browser.newContext();
-  const page = await otworz(context, server);
-  await page.goto(`${server.url}/start/`);
+  const context = await suite.browser.newContext();
+  const page = await otworz(context, suite.server);
+  await page.goto(`${suite.server.url}/start/`);
   await page.waitForFunction(() => document.documentElement.dataset.stan === 'gosc');
   assert.deepEqual((await nawigacja(page)).linki, GOSC);
   assert.ok(await page.locator('main').getByRole('link', { name: 'Załóż konto' }).isVisible());
@@ -52,7 +43,7 @@ test('a visitor: the start page shows the way in, no member menu', { skip }, asy
   await obejrzyj(page, '30-start-gosc');
 
   // A missing page: 404, Polish, in the layout, with the way back.
-  const odp = await page.goto(`${server.url}/nie-ma-takiej`);
+  const odp = await page.goto(`${suite.server.url}/nie-ma-takiej`);
   assert.equal(odp.status(), 404);
   assert.equal(await page.locator('main h1').innerText(), 'Nie ma takiej strony');
   await page.waitForFunction(() => document.documentElement.dataset.stan === 'gosc');
@@ -67,9 +58,9 @@ test('a visitor: the start page shows the way in, no member menu', { skip }, asy
 });
 
 test('a wrong password says so; logging in and out says so too', { skip }, async () => {
-  const context = await browser.newContext();
-  const page = await otworz(context, server);
-  await page.goto(`${server.url}/logowanie`);
+  const context = await suite.browser.newContext();
+  const page = await otworz(context, suite.server);
+  await page.goto(`${suite.server.url}/logowanie`);
   assert.deepEqual(await widoczne(page, '.komunikat, .potwierdzenie'), []);
   await page.getByLabel('Login').fill(user.login);
   await page.getByLabel('Hasło').fill('to nie jest hasło');
@@ -96,27 +87,27 @@ test('a wrong password says so; logging in and out says so too', { skip }, async
   await obejrzyj(page, '33-start-zalogowany');
 
   // A missing page for a logged-in user offers no login (which would log out).
-  await page.goto(`${server.url}/wypisz-cos`);
+  await page.goto(`${suite.server.url}/wypisz-cos`);
   await page.waitForFunction(() => document.documentElement.dataset.stan === 'zalogowany');
   assert.deepEqual((await nawigacja(page)).linki, MENU);
   assert.equal(await page.locator('main').getByRole('link', { name: 'Zaloguj się' }).isVisible(), false);
   assert.ok(await page.locator('main').getByRole('link', { name: 'Dziennik' }).isVisible());
   oczekiwany404(page, '/wypisz-cos');
 
-  await page.goto(`${server.url}/wyniki/`);
+  await page.goto(`${suite.server.url}/wyniki/`);
   await kliknij(page, page.getByRole('navigation', { name: 'Menu główne' }).getByRole('link', { name: 'Wyloguj' }));
   assert.deepEqual(await widoczne(page, '.komunikat, .potwierdzenie'), ['Wylogowano. Do zobaczenia na następnym treningu.']);
   await obejrzyj(page, '34-wylogowano');
-  await page.goto(`${server.url}/wyniki/`);
+  await page.goto(`${suite.server.url}/wyniki/`);
   assert.equal(await page.locator('main h1').innerText(), 'Brak dostępu');
   sprawdzCzysto(page);
   await context.close();
 });
 
 test('deleting an own exercise says it leaves the plan and the results', { skip }, async () => {
-  const context = await contextFor(browser, server, await newUser(server, 'usun'));
-  const page = await otworz(context, server);
-  await page.goto(`${server.url}/dodajcwiczenie/`);
+  const context = await contextFor(suite.browser, suite.server, await newUser(suite.server, 'usun'));
+  const page = await otworz(context, suite.server);
+  await page.goto(`${suite.server.url}/dodajcwiczenie/`);
   await page.getByLabel('Nazwa').fill('Moje wiosło');
   await kliknij(page, page.getByRole('button', { name: 'Dodaj ćwiczenie' }));
   const tak = page.potwierdz('Usunąć ćwiczenie „Moje wiosło”? Zniknie też z Twojego planu i z wyników', true);

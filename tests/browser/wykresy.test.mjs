@@ -1,46 +1,37 @@
 // The charts of the results and measurements pages in a real browser: each
 // draws one point per table row, ordered by date, and the pages keep all their
 // data in the tables when scripts are off.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { whyNot, startServer, launchBrowser, newUser, contextFor, sql, q } from './lib.mjs';
+import { browserSuite, newUser, contextFor, sql, q } from './lib.mjs';
 
-const skip = whyNot() || false;
-let server;
-let browser;
 let user;
+const suite = browserSuite({
+  prepare: async ({ server }) => {
+    user = await newUser(server, 'wykresy');
+    const id = user.id;
 
-before(async () => {
-  if (skip) return;
-  server = await startServer();
-  browser = await launchBrowser();
-  user = await newUser(server, 'wykresy');
-  const id = user.id;
-
-  // Two own exercises in the plan; workouts of the first only, written out of
-  // date order.
-  for (const [nazwa, cel] of [['Przysiad', 100], ['Wyciskanie', 60]]) {
-    sql(`INSERT INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES (${q(nazwa)}, '', 'nogi', '', ${id});
-         INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
-           VALUES (LAST_INSERT_ID(), ${id}, 5, ${cel}, 3)`);
-  }
-  const [[przysiad]] = sql(`SELECT id_cwiczenie FROM cwiczenie WHERE nazwa='Przysiad' AND uzytkownik=${id}`);
-  for (const [ciezar, dzien] of [[95, '2019-05-03'], [90, '2019-05-01'], [92, '2019-05-02'], [85, '2019-04-20']]) {
-    sql(`INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t)
-         VALUES (${przysiad}, ${id}, 5, ${ciezar}, 3, '${dzien}')`);
-  }
-  // Weight entries out of date order, and waist and hips.
-  for (const [wymiar, nazwa, dzien] of [[82, 'waga', '2019-03-08'], [84, 'waga', '2019-03-01'],
-    [80, 'waga', '2019-03-15'], [90, 'talia', '2019-03-01'], [100, 'biodra', '2019-03-01']]) {
-    sql(`INSERT INTO wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (${id}, ${wymiar}, '${nazwa}', '${dzien}')`);
-  }
+    // Two own exercises in the plan; workouts of the first only, written out of
+    // date order.
+    for (const [nazwa, cel] of [['Przysiad', 100], ['Wyciskanie', 60]]) {
+      sql(`INSERT INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES (${q(nazwa)}, '', 'nogi', '', ${id});
+           INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
+             VALUES (LAST_INSERT_ID(), ${id}, 5, ${cel}, 3)`);
+    }
+    const [[przysiad]] = sql(`SELECT id_cwiczenie FROM cwiczenie WHERE nazwa='Przysiad' AND uzytkownik=${id}`);
+    for (const [ciezar, dzien] of [[95, '2019-05-03'], [90, '2019-05-01'], [92, '2019-05-02'], [85, '2019-04-20']]) {
+      sql(`INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t)
+           VALUES (${przysiad}, ${id}, 5, ${ciezar}, 3, '${dzien}')`);
+    }
+    // Weight entries out of date order, and waist and hips.
+    for (const [wymiar, nazwa, dzien] of [[82, 'waga', '2019-03-08'], [84, 'waga', '2019-03-01'],
+      [80, 'waga', '2019-03-15'], [90, 'talia', '2019-03-01'], [100, 'biodra', '2019-03-01']]) {
+      sql(`INSERT INTO wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (${id}, ${wymiar}, '${nazwa}', '${dzien}')`);
+    }
+  },
 });
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const { skip } = suite;
 
 // The datasets of every chart on the page, as [{label, x: [...], y: [...]}].
 async function wykresy(page) {
@@ -55,11 +46,11 @@ async function wykresy(page) {
 const dni = (...daty) => daty.map((d) => Date.parse(`${d}T00:00:00Z`) / 86400000);
 
 test('the results chart shows each workout by date against the target', { skip }, async () => {
-  const context = await contextFor(browser, server, user);
+  const context = await contextFor(suite.browser, suite.server, user);
   const page = await context.newPage();
   const bledy = [];
   page.on('pageerror', (e) => bledy.push(String(e)));
-  await page.goto(`${server.url}/wyniki/`);
+  await page.goto(`${suite.server.url}/wyniki/`);
 
   const charts = await wykresy(page);
   // One chart: the exercise without workouts has none.
@@ -89,11 +80,11 @@ test('the results chart shows each workout by date against the target', { skip }
 });
 
 test('the weight chart shows weight entries only, by date, and grows with the form', { skip }, async () => {
-  const context = await contextFor(browser, server, user);
+  const context = await contextFor(suite.browser, suite.server, user);
   const page = await context.newPage();
   const bledy = [];
   page.on('pageerror', (e) => bledy.push(String(e)));
-  await page.goto(`${server.url}/wymiary/`);
+  await page.goto(`${suite.server.url}/wymiary/`);
 
   // The weight, then the waist and hips history that its script brings in.
   await page.locator('#biodra').waitFor();
@@ -108,7 +99,7 @@ test('the weight chart shows weight entries only, by date, and grows with the fo
   await page.getByLabel('Talia (cm)').fill('88');
   await page.getByLabel('Biodra (cm)').fill('99');
   await page.getByLabel('Waga (kg)').fill('79.4');
-  await Promise.all([page.waitForURL(`${server.url}/wymiary/`), page.getByRole('button', { name: 'Zapisz pomiar' }).click()]);
+  await Promise.all([page.waitForURL(`${suite.server.url}/wymiary/`), page.getByRole('button', { name: 'Zapisz pomiar' }).click()]);
   await page.locator('#biodra').waitFor();
   charts = await wykresy(page);
   assert.equal(charts[0][0].y.length, 4);
@@ -119,13 +110,13 @@ test('the weight chart shows weight entries only, by date, and grows with the fo
 });
 
 test('without scripts the tables carry the data and no empty chart shows', { skip }, async () => {
-  const context = await browser.newContext({ javaScriptEnabled: false });
+  const context = await suite.browser.newContext({ javaScriptEnabled: false });
   const [name, value] = user.cookie.split('=');
-  await context.addCookies([{ name, value, url: server.url }]);
+  await context.addCookies([{ name, value, url: suite.server.url }]);
   const page = await context.newPage();
   const [[wag]] = sql(`SELECT COUNT(*) FROM wymiary WHERE nazwa='waga' AND id_uzytkownik=${user.id}`);
   for (const [strona, wierszy] of [['/wyniki/', 4], ['/wymiary/', Number(wag)]]) {
-    await page.goto(`${server.url}${strona}`);
+    await page.goto(`${suite.server.url}${strona}`);
     assert.equal(await page.locator('table tbody tr').count(), wierszy, strona);
     assert.equal(await page.locator('.wykres').first().isVisible(), false, strona);
   }
@@ -152,7 +143,7 @@ async function etykietyOsi(page) {
 }
 
 test('chart dates are Polish and never overlap, from 360 px up', { skip }, async () => {
-  const dlugi = await newUser(server, 'os');
+  const dlugi = await newUser(suite.server, 'os');
   sql(`INSERT INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES ('Wiosło', '', 'plecy', '', ${dlugi.id});
        INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
          VALUES (LAST_INSERT_ID(), ${dlugi.id}, 5, 70, 3)`);
@@ -163,11 +154,11 @@ test('chart dates are Polish and never overlap, from 360 px up', { skip }, async
     wartosci.push(`(${c}, ${dlugi.id}, 5, ${60 + d / 3}, 3, '${dzien}')`);
   }
   sql(`INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) VALUES ${wartosci.join(',')}`);
-  const context = await contextFor(browser, server, dlugi);
+  const context = await contextFor(suite.browser, suite.server, dlugi);
   const page = await context.newPage();
   for (const width of [360, 1280]) {
     await page.setViewportSize({ width, height: 800 });
-    await page.goto(`${server.url}/wyniki/`);
+    await page.goto(`${suite.server.url}/wyniki/`);
     await page.waitForFunction(() => document.querySelector('.wykres:not([hidden]) canvas'));
     const et = await etykietyOsi(page);
     assert.ok(et.length >= 2, `${width}: ${JSON.stringify(et)}`);

@@ -3,26 +3,14 @@
 // a login of the same kind, travel through every page that shows them.  A
 // dialog other than the expected confirmation fails the test (strona.mjs),
 // and no injected element or handler attribute may exist in the DOM.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { whyNot, startServer, launchBrowser } from './lib.mjs';
+import { browserSuite } from './lib.mjs';
 import { otworz, sprawdzCzysto, kliknij } from './strona.mjs';
 
-const skip = whyNot() || false;
-let server;
-let browser;
-
-before(async () => {
-  if (skip) return;
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const suite = browserSuite();
+const { skip } = suite;
 
 const LOGIN = `<img src=x onerror=alert('login')>"'${Date.now().toString(36)}`;
 const NAZWA1 = `<script>alert('nazwa')</script><img src=x onerror=alert('nazwa2')>"'&amp;`;
@@ -55,10 +43,10 @@ async function nicWstrzyknietego(page, gdzie) {
 }
 
 test('payloads typed into the forms are shown as text and never run', { skip }, async (t) => {
-  const context = await browser.newContext();
-  const page = await otworz(context, server);
+  const context = await suite.browser.newContext();
+  const page = await otworz(context, suite.server);
   const odwiedz = async (sciezka) => {
-    await page.goto(`${server.url}${sciezka}`);
+    await page.goto(`${suite.server.url}${sciezka}`);
     await nicWstrzyknietego(page, sciezka);
   };
 
