@@ -24,6 +24,7 @@
 #include "training/planowanie.h"
 #include "training/ustawienia.h"
 #include "training/wpis.h"
+#include "training/zapis_dnia.h"
 #include "training/wypisz.h"
 
 namespace sztanga {
@@ -70,6 +71,7 @@ http::Router makeRouter(App& app) {
     r.handle("/import/", bind(importDanych), plik);
     r.handle("/historia/", bind(historia));
     r.handle("/wpis/", bind(poprawaWpisu));
+    r.handle("/zapiszdzien/", bind(zapisDnia));
     r.handle("/cel/", bind(zmianaCelu));
     r.handle("/dane/dzisiaj", bind(daneDzisiaj), http::RouteOptions::noForm());
     r.handle("/dane/ustawienia", bind(daneUstawien), http::RouteOptions::noForm());

@@ -47,7 +47,23 @@
     return p;
   }
 
+  // The day picker of each row: today back to the same day a year ago,
+  // yesterday at first (today has its own save).
+  function dni(dzisiaj) {
+    var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(dzisiaj || '');
+    if (!m) return;
+    var od = (Number(m[1]) - 1) + '-' + m[2] + '-' + (m[2] === '02' && m[3] === '29' ? '28' : m[3]);
+    var d = new Date(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3]) - 1));
+    var wczoraj = d.toISOString().slice(0, 10);
+    document.querySelectorAll('table.dziennik details.inny-dzien input[name="Data"]').forEach(function (p) {
+      p.max = dzisiaj;
+      p.min = od;
+      if (!p.value) p.value = wczoraj;
+    });
+  }
+
   function oznacz(dane) {
+    dni(dane.dzisiaj);
     var wg = {};
     (dane.cwiczenia || []).forEach(function (c) { wg[String(c.nazwa).trim()] = c; });
     wiersze().forEach(function (w) {

@@ -1,0 +1,140 @@
+// "/zapiszdzien/": one workout of a plan exercise recorded for a chosen day,
+// from today back to the same day a year ago.  The log page's "Inny dzień"
+// posts here, and so may a script that sends saves made without a network.
+//
+// POST fields (all text):
+//   "Nazwa"        the exercise, as the log names it (an exercise of the plan)
+//   "Data"         the day, "2026-12-30"
+//   "Powtorzenia"  whole number 0..1000
+//   "Ciezar"       kg 0..2000, a decimal point or comma allowed
+//   "Serie"        whole number 0..1000
+// Answer: a message, then the log page after the progression (as "/wypisz/"
+// shows it), with the status telling what happened:
+//   200  saved (the message says what and on which day)
+//   409  that day already holds an entry of the exercise: nothing saved
+//   400  refused input (a day that is no day, in the future or more than a
+//        year back; a number that is missing or out of range; a name that is
+//        not in the plan): nothing saved, the message says why
+// Any other method saves nothing and answers 200 with the log page.  A
+// visitor without a session gets the access-denied page, as on every page.
+#include "training/zapis_dnia.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <initializer_list>
+
+#include "db/baza.h"
+#include "pages/records.h"
+#include "server/odmowa.h"
+#include "server/render.h"
+#include "server/sesje.h"
+#include "training/lista_planu.h"
+#include "training/polskie.h"
+#include "training/progresja.h"
+#include "training/zakresy.h"
+
+namespace sztanga {
+
+namespace {
+
+// The plan rows of the name (catalogue rows the user sees).
+constexpr const char* kWPlanie =
+    "SELECT COUNT(*) FROM baza.trening_cel AS N, baza.cwiczenie AS C WHERE C.id_cwiczenie = N.id_cwiczenie AND "
+    "C.nazwa = ? AND N.id_uzytkownik = ? AND (C.uzytkownik = ? OR C.uzytkownik = 1)";
+constexpr const char* kTegoDnia =
+    "SELECT COUNT(*) FROM baza.trening_rzeczywisty AS R, baza.cwiczenie AS C WHERE R.id_cwiczenia = C.id_cwiczenie "
+    "AND C.nazwa = ? AND R.id_uzytkownik = ? AND R.data_t = ? AND (C.uzytkownik = ? OR C.uzytkownik = 1)";
+constexpr const char* kIdentyfikatory =
+    "SELECT id_cwiczenie FROM baza.cwiczenie WHERE nazwa = ? AND (uzytkownik = ? OR uzytkownik = 1)";
+constexpr const char* kZapisz =
+    "INSERT INTO baza.trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "
+    "VALUES (?, ?, ?, ?, ?, ?)";
+
+constexpr auto kMaksPowtorzen = static_cast<std::int64_t>(kZakresPowtorzen.doWlacznie);
+constexpr auto kMaksCiezaru = static_cast<std::int64_t>(kZakresCiezaru.doWlacznie);
+constexpr auto kMaksSerii = static_cast<std::int64_t>(kZakresSerii.doWlacznie);
+
+struct Wynik {
+    int status = 200;
+    std::string komunikat;
+};
+
+Wynik odrzuc(std::string tekst) { return {400, std::move(tekst)}; }
+
+std::int64_t policz(db::Baza& b, const char* sql, std::initializer_list<db::Param> p) {
+    db::Result r = b.query(sql, p);
+    return r.next() ? r.int64(0) : 0;
+}
+
+Wynik zapisz(App& app, db::Baza& b, http::Request& r, const std::string& id) {
+    const std::string nazwa = r.formValue("Nazwa");
+    const std::string data = r.formValue("Data");
+    const std::string dzis = app.today();
+    if (!poprawnaData(data)) return odrzuc("Data musi być prawdziwym dniem, np. 22.12.2026 — nic nie zapisano.");
+    if (data > dzis) return odrzuc("Data nie może być z przyszłości — nic nie zapisano.");
+    if (data < najwczesniejszyDzien(dzis))
+        return odrzuc("Dziennik przyjmuje dni najwyżej rok wstecz (od " + dataPolska(najwczesniejszyDzien(dzis)) +
+                      ") — nic nie zapisano.");
+
+    const auto powtorzenia = liczbaCalkowita(r.formValue("Powtorzenia"), 0, kMaksPowtorzen);
+    const auto ciezar = ciezarZFormularza(r.formValue("Ciezar"), kMaksCiezaru);
+    const auto serie = liczbaCalkowita(r.formValue("Serie"), 0, kMaksSerii);
+    if (!powtorzenia) return odrzuc("Powtórzenia muszą być liczbą całkowitą od 0 do 1000 — nic nie zapisano.");
+    if (!ciezar) return odrzuc("Ciężar musi być liczbą od 0 do 2000 kg — nic nie zapisano.");
+    if (!serie) return odrzuc("Serie muszą być liczbą całkowitą od 0 do 1000 — nic nie zapisano.");
+
+    if (policz(b, kWPlanie, {db::text(nazwa), db::text(id), db::text(id)}) == 0)
+        return odrzuc("„" + nazwa + "” nie jest w Twoim planie — nic nie zapisano. Dodaj je w planerze.");
+
+    const Wynik zajety{409, "W dniu " + dataPolska(data) + " jest już wpis „" + nazwa +
+                                "” — nic nie zapisano. Popraw go w historii ćwiczenia."};
+    if (policz(b, kTegoDnia, {db::text(nazwa), db::text(id), db::text(data), db::text(id)}) > 0) return zajety;
+
+    bool zapisano = false;
+    db::Result ids = b.query(kIdentyfikatory, {db::text(nazwa), db::text(id)});
+    while (ids.next()) {
+        db::Result wstaw;
+        zapisano |= b.insertUnlessDuplicate(kZapisz,
+                                            {db::integer(ids.int64(0)), db::text(id), db::integer(*powtorzenia),
+                                             db::integer(*ciezar), db::integer(*serie), db::text(data)},
+                                            wstaw);
+    }
+    // Every insert met an entry stored in the meantime by a simultaneous request.
+    if (!zapisano) return zajety;
+    return {200, "Zapisano „" + nazwa + "” z dnia " + dataPolska(data) + ": " + std::to_string(*powtorzenia) + " × " +
+                     std::to_string(*ciezar) + " kg × " + std::to_string(*serie) + "."};
+}
+
+}  // namespace
+
+std::string najwczesniejszyDzien(std::string_view dzisiaj) {
+    if (!poprawnaData(dzisiaj)) return std::string(dzisiaj);
+    const int rok = std::stoi(std::string(dzisiaj.substr(0, 4))) - 1;
+    std::string dzien(dzisiaj.substr(4));  // "-MM-DD"
+    if (dzien == "-02-29") dzien = "-02-28";
+    std::string r = std::to_string(rok);
+    return std::string(4 - std::min<std::size_t>(4, r.size()), '0') + r + dzien;
+}
+
+void zapisDnia(App& app, http::Response& w, http::Request& r) {
+    if (brakDostepu(app, w, r)) return;
+    db::Baza b(app.db);
+    const std::string id = getCookie(app, w, r);
+    if (r.method == "POST") {
+        const Wynik wynik = zapisz(app, b, r, id);
+        w.status = wynik.status;
+        komunikat k;
+        k.Opis = wynik.komunikat;
+        if (wynik.status == 200) {
+            renderFile(w, "zapisano.html", tmpl::value(k));
+        } else {
+            odmowa(w, wynik.komunikat);
+        }
+    }
+    progresja(b, app.console, id);
+    renderIndex(w, app.templates.tmpl, tmpl::value(listaPlanu(b, id)));
+}
+
+}  // namespace sztanga
