@@ -19,14 +19,16 @@ TEST_F(Dostep, UnknownVisitorGetsOnlyTheAccessDeniedPageAndNoStatementRuns) {
                                      std::string("logowanie=2"), std::string("logowanie=") + std::string(64, 'f')}) {
             for (const char* method : {"GET", "POST"}) {
                 SCOPED_TRACE(std::string(method) + " " + target + " cookie '" + c + "'");
-                const long long przedPolaczenia = polaczenia();
+                // The app's own connections only: other tests may use the
+                // same database server meanwhile.
+                const unsigned long przedPolaczenia = t->connector.connectionsMade();
                 Reply r = t->call(method, target, method == std::string("POST") ? pola : http::Pairs{}, c);
-                const long long po = polaczenia();
+                const unsigned long po = t->connector.connectionsMade();
                 ASSERT_FALSE(r.abandoned) << r.error;
                 EXPECT_EQ(r.status, 200);
                 EXPECT_EQ(r.body, odmowa);
                 EXPECT_EQ(r.lines, Lines{});
-                EXPECT_EQ(po - przedPolaczenia, 1) << "the handler connected to the database";
+                EXPECT_EQ(po - przedPolaczenia, 0u) << "the handler connected to the database";
             }
         }
     }

@@ -109,11 +109,6 @@ inline bool bezWlasnych(const std::string& body) {
     return body.find("Nie masz jeszcze własnych ćwiczeń.") != std::string::npos;
 }
 
-// Connections the database server has accepted so far (this query's own included).
-inline long long polaczenia() {
-    return std::stoll(sqlValue("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME='CONNECTIONS'"));
-}
-
 // Besides "ala", the user "ola" (not logged in).
 class Katalog : public HandlerTest {
 protected:

@@ -42,9 +42,11 @@ public:
     bool acquireFor(std::chrono::milliseconds wait) { return slots_.acquireFor(wait); }
     void release() { slots_.release(); }
 
-    // Connections open now, and the most that were open at once.
+    // Connections open now, the most that were open at once, and how many
+    // were ever made.
     unsigned openConnections() const { return open_.load(); }
     unsigned peakConnections() const { return peak_.load(); }
+    unsigned long connectionsMade() const { return made_.load(); }
     void connected();
     void disconnected() { open_.fetch_sub(1); }
 
@@ -53,6 +55,7 @@ private:
     FairSlots slots_;  // first come, first served
     std::atomic<unsigned> open_{0};
     std::atomic<unsigned> peak_{0};
+    std::atomic<unsigned long> made_{0};
 };
 
 // A bound parameter: text or integer.

@@ -41,6 +41,7 @@ Error connError(MYSQL* m) {
 Connector::Connector(Settings s) : s_(std::move(s)), slots_(s_.maxConnections) {}
 
 void Connector::connected() {
+    made_.fetch_add(1);
     unsigned now = open_.fetch_add(1) + 1;
     unsigned peak = peak_.load();
     while (now > peak && !peak_.compare_exchange_weak(peak, now)) {

@@ -97,10 +97,15 @@ TEST(Connections, OneConnectionPerHandleMadeAtTheFirstStatement) {
 // sees the connection go.
 TEST(Connections, AbandonedRequestReleasesEverything) {
     SKIP_WITHOUT_DATABASE();
-    long before = test::settledConnections(test::serverConnections());
     Connector c(test::testSettings());
-    auto request = [&c](const char* failing) {
+    std::vector<std::string> ids;  // the server's ids of the request's connections
+    auto request = [&c, &ids](const char* failing) {
         Baza b(c);
+        {
+            Result id = b.query("SELECT CONNECTION_ID()");
+            id.next();
+            ids.push_back(std::to_string(id.int64(0)));
+        }
         Result outer = b.query("SELECT 1 UNION ALL SELECT 2");
         while (outer.next()) {
             Result inner = b.query("SELECT 'x', NULL");
@@ -112,7 +117,15 @@ TEST(Connections, AbandonedRequestReleasesEverything) {
     EXPECT_THROW(request("SELECT * FROM no_such_table"), Abandoned);
     EXPECT_THROW(request("SELECT 1"), Abandoned);  // fails at the NULL read
     EXPECT_EQ(c.openConnections(), 0u);
-    EXPECT_EQ(test::settledConnections(before), before);
+    // Other tests may use the server meanwhile: look for these connections only.
+    const std::string list = ids.at(0) + "," + ids.at(1);
+    std::string left;
+    for (int i = 0; i < 100; ++i) {
+        left = test::sqlValue("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID IN (" + list + ")");
+        if (left == "0") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(left, "0") << "the server still has connection " << list;
     // The slots came back too: a cap of one still lets the next request in.
     Settings one = test::testSettings();
     one.maxConnections = 1;

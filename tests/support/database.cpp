@@ -55,19 +55,6 @@ std::string sqlValue(std::string_view statement, std::initializer_list<db::Param
     return rows[0][0];
 }
 
-long serverConnections() {
-    return std::stol(sql("SHOW GLOBAL STATUS LIKE 'Threads_connected'").at(0).at(1)) - 1;
-}
-
-long settledConnections(long want) {
-    long n = serverConnections();
-    for (int i = 0; i < 100 && n != want; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        n = serverConnections();
-    }
-    return n;
-}
-
 std::int64_t sessionStatus(db::Baza& b, std::string_view name) {
     db::Result r = b.query("SHOW SESSION STATUS WHERE Variable_name = ?", {db::text(name)});
     std::int64_t v = r.next() ? r.int64(1) : -1;

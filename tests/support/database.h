@@ -32,10 +32,6 @@ Rows sql(std::string_view statement, std::initializer_list<db::Param> params = {
 // The single value of a one-row, one-column query.
 std::string sqlValue(std::string_view statement, std::initializer_list<db::Param> params = {});
 
-// The server's count of client connections, that of the probe itself excluded.
-long serverConnections();
-// Waits a little for the server to see closed connections go, then counts.
-long settledConnections(long want);
 // A session counter of the handle's own connection (Com_stmt_prepare, ...).
 std::int64_t sessionStatus(db::Baza& b, std::string_view name);
 
