@@ -47,6 +47,11 @@ bool CzytnikCsv::nastepny(std::vector<std::string>& pola, std::string& blad) {
                 pole.push_back(t_[pos_++]);
             }
         }
+        if (pola.size() == kNajwiecejPol) {
+            blad = "Wiersz " + std::to_string(poczatek_) + ": ponad " + std::to_string(kNajwiecejPol) +
+                   " pól w jednym wierszu; to nie jest eksport dziennika treningów.";
+            return false;
+        }
         pola.push_back(pole);
         if (pos_ < t_.size() && t_[pos_] == sep_) {
             ++pos_;

@@ -10,13 +10,18 @@
 
 namespace sztanga::dane {
 
+// Fields of one record at most: a file of nothing but separators would
+// otherwise cost a string per byte.
+inline constexpr std::size_t kNajwiecejPol = 256;
+
 class CzytnikCsv {
 public:
     CzytnikCsv(std::string_view tekst, char separator) : t_(tekst), sep_(separator) {}
 
     // The next record's fields; false at the end of the text.  Empty lines
-    // are passed over.  Broken quoting sets `blad` (a Polish message with the
-    // line) and returns false.
+    // are passed over.  Broken quoting, or a record of more than
+    // kNajwiecejPol fields, sets `blad` (a Polish message with the line) and
+    // returns false.
     bool nastepny(std::vector<std::string>& pola, std::string& blad);
     // The line (from 1) on which the record last returned begins.
     std::size_t linia() const { return poczatek_; }

@@ -10,6 +10,7 @@
 // compatibility.
 #include "dane/import.h"
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -62,6 +63,9 @@ struct StronaImportu {
     std::int64_t DoDodania = 0, JuzSa = 0, WPlikuDwa = 0, Pominiete = 0, Rozgrzewek = 0, BezPowtorzen = 0;
     std::int64_t PomiarowDoDodania = 0, PomiarowJuzSa = 0, PlanuDoDodania = 0, PlanuJuzJest = 0, NowychCwiczen = 0;
     bool Ustawienia = false;
+    // The unit question, for a file that does not name its unit.
+    bool PytajOJednostke = false, Funty = false;
+    std::string Probka, ProbkaKg, ProbkaLb;
     std::vector<Wiersz> Niezrozumiane;
     std::int64_t Niezrozumianych = 0;
     std::vector<Znana> Znane;
@@ -111,7 +115,9 @@ struct tmpl::Describe<sztanga::StronaImportu> {
         field("BezPowtorzen", &T::BezPowtorzen), field("PomiarowDoDodania", &T::PomiarowDoDodania),
         field("PomiarowJuzSa", &T::PomiarowJuzSa), field("PlanuDoDodania", &T::PlanuDoDodania),
         field("PlanuJuzJest", &T::PlanuJuzJest), field("NowychCwiczen", &T::NowychCwiczen),
-        field("Ustawienia", &T::Ustawienia), field("Niezrozumiane", &T::Niezrozumiane),
+        field("Ustawienia", &T::Ustawienia), field("PytajOJednostke", &T::PytajOJednostke),
+        field("Funty", &T::Funty), field("Probka", &T::Probka), field("ProbkaKg", &T::ProbkaKg),
+        field("ProbkaLb", &T::ProbkaLb), field("Niezrozumiane", &T::Niezrozumiane),
         field("Niezrozumianych", &T::Niezrozumianych), field("Znane", &T::Znane), field("Nieznane", &T::Nieznane),
         field("Rodzaje", &T::Rodzaje), field("Zapisano", &T::Zapisano), field("ZapisanoRekordow", &T::ZapisanoRekordow),
         field("ZapisanoPomiarow", &T::ZapisanoPomiarow), field("ZapisanoPlanu", &T::ZapisanoPlanu),
@@ -129,9 +135,38 @@ constexpr const char* kRodzaje =
 
 std::int64_t ile(std::size_t n) { return static_cast<std::int64_t>(n); }
 
+// A weight as the file writes it: "102.5" as "102,5".
+std::string liczbaPolska(double v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    for (char& c : s)
+        if (c == '.') c = ',';
+    return s;
+}
+
+// The file read in the unit the preview's form chose ("Jednostka" "lb"),
+// when the file does not name its own.
+std::shared_ptr<const dane::Wczytany> wJednostce(std::shared_ptr<const dane::Wczytany> w, const http::Request& r,
+                                                  bool& funty) {
+    funty = w->jednostkaNieznana && r.formValue("Jednostka") == "lb";
+    if (!funty) return w;
+    return std::make_shared<const dane::Wczytany>(dane::wFuntach(*w));
+}
+
 void pokaz(db::Baza& b, const std::string& id, const std::string& token, const dane::Wczytany& w,
            const dane::Podglad& p, StronaImportu& s) {
     s.Podglad = true;
+    if (w.jednostkaNieznana) {
+        s.PytajOJednostke = true;
+        if (w.probka) {
+            const auto& x = *w.probka;
+            s.Probka = "wiersz " + std::to_string(x.linia) + ", " + x.nazwa + ": " + liczbaPolska(x.ciezar) + " × " +
+                       std::to_string(x.powtorzenia);
+            s.ProbkaKg = std::to_string(std::llround(x.ciezar)) + " kg × " + std::to_string(x.powtorzenia);
+            s.ProbkaLb = std::to_string(std::llround(x.ciezar * dane::kFunt)) + " kg × " + std::to_string(x.powtorzenia);
+        }
+    }
     s.Token = token;
     s.Format = w.format;
     s.Bledy = p.bledy;
@@ -204,7 +239,10 @@ void importDanych(App& app, http::Response& w, http::Request& r) {
             }
         } else if (akcja == "sprawdz" || akcja == "zapisz") {
             const std::string token = r.formValue("Podglad");
-            const auto wczytany = app.pendingImports->wez(id, token, app.now());
+            bool funty = false;
+            auto wczytany = app.pendingImports->wez(id, token, app.now());
+            if (wczytany) wczytany = wJednostce(std::move(wczytany), r, funty);
+            s.Funty = funty;
             if (!wczytany) {
                 s.Blad = "Ten podgląd wygasł albo zastąpił go nowszy. Wczytaj plik jeszcze raz; nic nie zapisano.";
             } else if (akcja == "sprawdz") {

@@ -140,6 +140,27 @@ TEST_F(Import, PreviewMappingCommitAndReimport) {
               "Bench Press (Barbell)>1,Kettlebell Swing>3");
 }
 
+// A file that does not name its unit: the preview asks, kilograms first, and
+// shows one row both ways; the commit stores the chosen one.
+TEST_F(Import, UnitAskedWhenTheFileDoesNotSay) {
+    const std::string plik =
+        "Date,Workout Name,Duration,Exercise Name,Set Order,Weight,Reps,Distance,Seconds,RPE\n"
+        "2025-09-16 18:00:00,A,35m,Deadlift (Barbell),1,315,3,0,0,\n";
+    Reply p = wczytaj(plik);
+    EXPECT_TRUE(contains(p.body, "W jakiej jednostce są ciężary w pliku?")) << p.body;
+    EXPECT_TRUE(contains(p.body, "name=\"Jednostka\" value=\"kg\" checked"));
+    EXPECT_TRUE(contains(p.body, "wiersz 2, Deadlift (Barbell): 315 × 3"));
+    EXPECT_TRUE(contains(p.body, "kilogramy — zapis 315 kg × 3"));
+    EXPECT_TRUE(contains(p.body, "funty — zapis 143 kg × 3"));
+    Reply s = post("/import/", {{"Podglad", token(p.body)}, {"Jednostka", "lb"}, {"Akcja", "sprawdz"}});
+    EXPECT_TRUE(contains(s.body, "name=\"Jednostka\" value=\"lb\" checked")) << s.body;
+    Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Jednostka", "lb"}, {"Akcja", "zapisz"}});
+    EXPECT_TRUE(contains(z.body, "Import zapisany.")) << z.body;
+    EXPECT_EQ(zapisy(ala), "Martwy ciąg 2025-09-16 143 3 1\n");
+    // A file that names its unit is not asked about.
+    EXPECT_FALSE(contains(wczytaj(przyklad("strong.csv")).body, "name=\"Jednostka\""));
+}
+
 TEST_F(Import, SkippingANameAndDaysThatHaveARecord) {
     const std::string strong = przyklad("strong.csv");
     // 2025-09-15 already has a squat record: the file's one is left out.

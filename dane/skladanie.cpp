@@ -37,6 +37,8 @@ void Skladacz::dodaj(const Seria& s) {
     const double kg = c.pusta || c.wartosc < 0 ? 0 : c.wartosc * s.mnoznik;
     if (kg > 2000.4) return niezrozumiany(w_, s.linia, "ciężar ponad 2000 kg");
 
+    if (!w_.probka && kg > 0)
+        w_.probka = Probka{s.linia, std::string(n), c.wartosc, std::llround(p.wartosc)};
     Dzien& d = dni_[{nazwa(n), s.dzien}];
     const long long powt = std::llround(p.wartosc);
     if (kg > d.kg || (kg == d.kg && powt > d.powtorzenia)) {
@@ -49,7 +51,7 @@ void Skladacz::dodaj(const Seria& s) {
 void Skladacz::zakoncz() {
     w_.rekordy.reserve(w_.rekordy.size() + dni_.size());
     for (const auto& [klucz, d] : dni_)
-        w_.rekordy.push_back({klucz.first, klucz.second, std::llround(d.kg), d.powtorzenia, d.serie});
+        w_.rekordy.push_back({klucz.first, klucz.second, std::llround(d.kg), d.powtorzenia, d.serie, d.kg});
     dni_.clear();
 }
 

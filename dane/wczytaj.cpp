@@ -16,21 +16,23 @@
 namespace sztanga::dane {
 namespace {
 
-constexpr double kFunt = 0.45359237;
+// Column names as the formats spell them, compared without case and
+// surrounding spaces.
+std::string kluczKolumny(std::string_view n) {
+    std::string out(przytnij(n));
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
 
 // Header names to positions.
 class Kolumny {
 public:
     explicit Kolumny(const std::vector<std::string>& naglowek) : n_(naglowek.size()) {
-        for (std::size_t i = 0; i < naglowek.size(); ++i) m_.emplace(std::string(przytnij(naglowek[i])), i);
+        for (std::size_t i = 0; i < naglowek.size(); ++i) m_.emplace(kluczKolumny(naglowek[i]), i);
     }
-    bool ma(const char* n) const { return m_.count(n) != 0; }
-    bool maWszystkie(std::initializer_list<const char*> n) const {
-        for (const char* x : n)
-            if (!ma(x)) return false;
-        return true;
-    }
-    std::size_t operator[](const char* n) const { return m_.at(n); }
+    bool ma(const char* n) const { return m_.count(kluczKolumny(n)) != 0; }
+    std::size_t operator[](const char* n) const { return m_.at(kluczKolumny(n)); }
     // Fields a row needs: as many as the header has (a name may repeat).
     std::size_t ile() const { return n_; }
 
@@ -39,20 +41,58 @@ private:
     std::unordered_map<std::string, std::size_t> m_;
 };
 
-enum class Format { Brak, Hevy, StrongNowy, StrongStary, Dziennik, Plan, Pomiary };
+enum class Format { Brak, Hevy, Strong, Dziennik, Plan, Pomiary };
 
-Format rozpoznaj(const Kolumny& k, char sep) {
-    if (sep == ',' && k.maWszystkie({"start_time", "exercise_title", "set_type", "reps"}) &&
-        (k.ma("weight_kg") || k.ma("weight_lbs")))
-        return Format::Hevy;
-    if (k.maWszystkie({"Date", "Exercise Name", "Set Order", "Reps"}) && (k.ma("Weight (kg)") || k.ma("Weight (lbs)")))
-        return Format::StrongNowy;
-    if (k.maWszystkie({"Date", "Exercise Name", "Set Order", "Weight", "Weight Unit", "Reps"}))
-        return Format::StrongStary;
-    if (sep == ',' && k.maWszystkie({"data", "cwiczenie", "powtorzenia", "ciezar", "serie"})) return Format::Dziennik;
-    if (sep == ',' && k.maWszystkie({"cwiczenie", "powtorzenia", "ciezar", "serie"})) return Format::Plan;
-    if (sep == ',' && k.maWszystkie({"data", "nazwa", "wymiar"})) return Format::Pomiary;
-    return Format::Brak;
+// Each format by the columns it needs, in any order and beside any others;
+// of a group, one name is enough.  A file fits the first format it has every
+// group of (the log's columns hold the plan's, so the log comes first).
+struct OpisFormatu {
+    Format format;
+    const char* nazwa;
+    std::vector<std::vector<const char*>> kolumny;
+};
+
+const std::vector<OpisFormatu>& formaty() {
+    static const std::vector<OpisFormatu> f = {
+        {Format::Hevy, "eksport Hevy",
+         {{"start_time"}, {"exercise_title"}, {"set_type"}, {"reps"}, {"weight_kg", "weight_lbs"}}},
+        {Format::Strong, "eksport Stronga",
+         {{"Date"}, {"Exercise Name"}, {"Set Order"}, {"Reps"}, {"Weight", "Weight (kg)", "Weight (lbs)"}}},
+        {Format::Dziennik, "dziennik Sztangi", {{"data"}, {"cwiczenie"}, {"powtorzenia"}, {"ciezar"}, {"serie"}}},
+        {Format::Plan, "plan Sztangi", {{"cwiczenie"}, {"powtorzenia"}, {"ciezar"}, {"serie"}}},
+        {Format::Pomiary, "pomiary Sztangi", {{"data"}, {"nazwa"}, {"wymiar"}}},
+    };
+    return f;
+}
+
+// The format of a header, or the one it comes nearest to with the columns
+// it lacks.
+struct Rozpoznanie {
+    const OpisFormatu* opis = nullptr;
+    std::size_t jest = 0;
+    std::vector<std::string> brak;
+    bool pasuje() const { return opis && brak.empty(); }
+};
+
+Rozpoznanie rozpoznaj(const Kolumny& k) {
+    Rozpoznanie najlepsze;
+    for (const auto& f : formaty()) {
+        Rozpoznanie r{&f, 0, {}};
+        for (const auto& grupa : f.kolumny) {
+            bool ma = false;
+            for (const char* n : grupa) ma = ma || k.ma(n);
+            if (ma) {
+                ++r.jest;
+                continue;
+            }
+            std::string opis = std::string("„") + grupa[0] + "”";
+            for (std::size_t i = 1; i < grupa.size(); ++i) opis += std::string(" albo „") + grupa[i] + "”";
+            r.brak.push_back(std::move(opis));
+        }
+        if (r.pasuje()) return r;
+        if (r.jest > najlepsze.jest) najlepsze = std::move(r);
+    }
+    return najlepsze;
 }
 
 std::string bladLinii(std::size_t linia, const std::string& co) { return "Wiersz " + std::to_string(linia) + ": " + co; }
@@ -89,27 +129,38 @@ std::optional<std::string> dzienWiersza(const std::string& pole, std::size_t lin
     return d;
 }
 
+// The first weight column the header has, with its unit (0 when the file
+// does not say; the row's own unit column may).
+struct KolumnaCiezaru {
+    std::size_t indeks = 0;
+    double mnoznik = 0;
+};
+
+KolumnaCiezaru kolumnaCiezaru(const Kolumny& k, const char* kg, const char* lbs, const char* bez) {
+    if (k.ma(kg)) return {k[kg], 1};
+    if (k.ma(lbs)) return {k[lbs], kFunt};
+    return {k[bez], 0};
+}
+
 void obce(CzytnikCsv& r, const Kolumny& k, Format f, Czytanie& c) {
     Skladacz s(c.w);
-    std::size_t kData, kNazwa, kCiezar, kPowt, kRodzaj;
+    std::size_t kData, kNazwa, kPowt, kRodzaj;
     std::optional<std::size_t> kJednostka;
-    double mnoznik = 1;
+    KolumnaCiezaru ciezar;
     if (f == Format::Hevy) {
         c.w.format = "Hevy";
         kData = k["start_time"], kNazwa = k["exercise_title"], kPowt = k["reps"], kRodzaj = k["set_type"];
-        kCiezar = k.ma("weight_kg") ? k["weight_kg"] : k["weight_lbs"];
-        if (!k.ma("weight_kg")) mnoznik = kFunt;
+        ciezar = kolumnaCiezaru(k, "weight_kg", "weight_lbs", "weight_kg");
     } else {
-        c.w.format = f == Format::StrongNowy ? "Strong" : "Strong (starszy eksport)";
+        c.w.format = "Strong";
         kData = k["Date"], kNazwa = k["Exercise Name"], kPowt = k["Reps"], kRodzaj = k["Set Order"];
-        if (f == Format::StrongNowy) {
-            kCiezar = k.ma("Weight (kg)") ? k["Weight (kg)"] : k["Weight (lbs)"];
-            if (!k.ma("Weight (kg)")) mnoznik = kFunt;
-        } else {
-            kCiezar = k["Weight"];
-            kJednostka = k["Weight Unit"];
-        }
+        ciezar = kolumnaCiezaru(k, "Weight (kg)", "Weight (lbs)", "Weight");
+        if (ciezar.mnoznik == 0 && k.ma("Weight Unit")) kJednostka = k["Weight Unit"];
     }
+    // Neither the header nor a column says: the weights are read as they
+    // stand and the preview asks for the unit.
+    if (ciezar.mnoznik == 0 && !kJednostka) c.w.jednostkaNieznana = true;
+    const double mnoznik = ciezar.mnoznik == 0 ? 1 : ciezar.mnoznik;
     wiersze(r, k.ile(), c, [&](const std::vector<std::string>& p, std::size_t linia) {
         auto d = dzienWiersza(p[kData], linia, c);
         if (!d) return;
@@ -117,7 +168,7 @@ void obce(CzytnikCsv& r, const Kolumny& k, Format f, Czytanie& c) {
         z.linia = linia;
         z.nazwa = p[kNazwa];
         z.dzien = std::move(*d);
-        z.ciezar = p[kCiezar];
+        z.ciezar = p[ciezar.indeks];
         z.powtorzenia = p[kPowt];
         z.mnoznik = mnoznik;
         const std::string_view rodzaj = przytnij(p[kRodzaj]);
@@ -135,7 +186,7 @@ void obce(CzytnikCsv& r, const Kolumny& k, Format f, Czytanie& c) {
         if (kJednostka) {
             const std::string_view j = przytnij(p[*kJednostka]);
             if (j == "lbs" || j == "lb") z.mnoznik = kFunt;
-            else if (j == "kg" || (j.empty() && przytnij(p[kCiezar]).empty())) z.mnoznik = 1;
+            else if (j == "kg" || (j.empty() && przytnij(p[ciezar.indeks]).empty())) z.mnoznik = 1;
             else return niezrozumiany(c.w, linia, "nieznana jednostka ciężaru „" + std::string(j.substr(0, 20)) + "”");
         }
         s.dodaj(z);
@@ -222,6 +273,14 @@ std::variant<Wczytany, BladPliku> wGranicach(std::variant<Wczytany, BladPliku> v
     return v;
 }
 
+// The header row read with each separator the formats use: the one it
+// fits, else the nearest match for the refusal.
+struct Naglowek {
+    char sep = ',';
+    std::vector<std::string> pola;
+    Rozpoznanie r;
+};
+
 std::variant<Wczytany, BladPliku> czytajPlik(std::string_view t) {
     if (t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
     if (const std::size_t zla = liniaZlegoUtf8(t))
@@ -230,30 +289,49 @@ std::variant<Wczytany, BladPliku> czytajPlik(std::string_view t) {
     if (start == std::string_view::npos) return BladPliku{"Plik jest pusty."};
     if (t[start] == '{') return wczytajKopie(t);
 
-    Czytanie c;
-    for (char sep : {';', ','}) {
+    std::optional<Naglowek> wybrany;
+    std::string bladNaglowka;
+    for (char sep : {',', ';'}) {
         CzytnikCsv r(t, sep);
-        std::vector<std::string> naglowek;
+        Naglowek n{sep, {}, {}};
         std::string blad;
-        if (!r.nastepny(naglowek, blad)) continue;
-        const Kolumny k(naglowek);
-        const Format f = rozpoznaj(k, sep);
-        if (f == Format::Brak) continue;
-        switch (f) {
-        case Format::Hevy:
-        case Format::StrongNowy:
-        case Format::StrongStary: obce(r, k, f, c); break;
-        case Format::Dziennik: dziennik(r, k, c); break;
-        case Format::Plan: plan(r, k, c); break;
-        case Format::Pomiary: pomiary(r, k, c); break;
-        case Format::Brak: break;
+        if (!r.nastepny(n.pola, blad)) {
+            if (bladNaglowka.empty()) bladNaglowka = blad;
+            continue;
         }
-        if (c.blad) return *c.blad;
-        return std::move(c.w);
+        n.r = rozpoznaj(Kolumny(n.pola));
+        if (!wybrany || n.r.pasuje() || n.r.jest > wybrany->r.jest) wybrany = std::move(n);
+        if (wybrany->r.pasuje()) break;
     }
-    return BladPliku{
-        "Wiersz 1: nie rozpoznano formatu pliku. Import przyjmuje eksport Sztangi (CSV albo JSON), Stronga i Hevy, "
-        "z ich pierwotnym wierszem nagłówka."};
+    if (!wybrany && !bladNaglowka.empty()) return BladPliku{bladNaglowka};
+    if (!wybrany || !wybrany->r.pasuje()) {
+        std::string tekst = "Wiersz 1: nie rozpoznano formatu pliku.";
+        if (wybrany && wybrany->r.opis) {
+            tekst += " Najbliżej mu do formatu „" + std::string(wybrany->r.opis->nazwa) + "”, ale brakuje kolumn: ";
+            for (std::size_t i = 0; i < wybrany->r.brak.size(); ++i) tekst += (i ? ", " : "") + wybrany->r.brak[i];
+            tekst += ".";
+        }
+        return BladPliku{tekst +
+                         " Import przyjmuje eksport Sztangi (CSV albo JSON), Stronga i Hevy; plik rozpoznaje po "
+                         "nazwach kolumn w pierwszym wierszu."};
+    }
+
+    Czytanie c;
+    CzytnikCsv r(t, wybrany->sep);
+    std::vector<std::string> naglowek;
+    std::string blad;
+    r.nastepny(naglowek, blad);
+    const Kolumny k(naglowek);
+    switch (const Format f = wybrany->r.opis->format) {
+    case Format::Hevy:
+    case Format::Strong: obce(r, k, f, c); break;
+    case Format::Dziennik: dziennik(r, k, c); break;
+    case Format::Plan: plan(r, k, c); break;
+    case Format::Pomiary: pomiary(r, k, c); break;
+    case Format::Brak: break;
+    }
+    if (c.blad) return *c.blad;
+    return std::move(c.w);
 }
 
 }  // namespace

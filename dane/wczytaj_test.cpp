@@ -50,7 +50,7 @@ TEST(Wczytaj, FormatsFoldIntoDailyRecords) {
           "Pull Up 2025-09-17 0 8 1",                  // body weight
           "Wyciskanie żołnierskie 2025-09-17 40 8 1"},
          1, 1, {"12: ciężar nie jest liczbą"}},
-        {"strong_stary.csv", "Strong (starszy eksport)",
+        {"strong_stary.csv", "Strong",
          {"Deadlift (Barbell) 2019-05-01 143 3 2",  // 315 lbs
           "Squat (Barbell) 2019-05-03 100 5 2"},
          0, 1, {"7: nieznana jednostka ciężaru „stone”"}},
@@ -73,6 +73,99 @@ TEST(Wczytaj, FormatsFoldIntoDailyRecords) {
         EXPECT_EQ(niezrozumiane(w), p.niezrozumiane);
         EXPECT_TRUE(w.pomiary.empty());
     }
+}
+
+// Other apps' exports come in many variants: each is recognised by the
+// columns it needs, in any order, with either separator, quoted or not.
+TEST(Wczytaj, RecognisedByTheirColumns) {
+    const struct {
+        const char* opis;
+        std::string plik;
+        const char* format;
+        std::vector<std::string> rekordy;
+        bool jednostkaNieznana;
+    } przypadki[] = {
+        {"Strong, every text quoted, no unit",
+         "\"Date\",\"Workout Name\",\"Duration\",\"Exercise Name\",\"Set Order\",\"Weight\",\"Reps\",\"Distance\","
+         "\"Seconds\",\"RPE\"\n"
+         "\"2025-09-15 07:48:00\",\"Poranny, krótki\",\"35m\",\"Squat (Barbell)\",\"W\",60,5,0,0,\n"
+         "\"2025-09-15 07:48:00\",\"Poranny, krótki\",\"35m\",\"Squat (Barbell)\",\"1\",100,5,0,0,8\n"
+         "\"2025-09-15 07:48:00\",\"Poranny, krótki\",\"35m\",\"Squat (Barbell)\",\"F\",100,6,0,0,\n",
+         "Strong", {"Squat (Barbell) 2025-09-15 100 6 2"}, true},
+        {"Strong, nothing quoted, no unit",
+         "Date,Workout Name,Duration,Exercise Name,Set Order,Weight,Reps,Distance,Seconds,RPE\n"
+         "2025-09-16 18:00:00,Wieczór,1h 5m,Deadlift (Barbell),1,140,3,0,0,\n"
+         "2025-09-16 18:00:00,Wieczór,1h 5m,Deadlift (Barbell),D,120,5,0,0,\n"
+         "2025-09-16 18:00:00,Wieczór,1h 5m,Plank,1,0,0,0,60,\n",
+         "Strong", {"Deadlift (Barbell) 2025-09-16 140 3 2"}, true},
+        {"Strong with a unit column, comma and BOM",
+         "\xEF\xBB\xBFWorkout #,Date,Workout Name,Duration,Exercise Name,Set Order,Weight,Weight Unit,Reps,Distance,"
+         "Distance Unit,Seconds,Notes,Workout Notes\n"
+         "3,2025-09-17 07:00:00,A,40m,Bench Press (Barbell),1,185,lbs,5,,,,\"ok, lekko\",\n",
+         "Strong", {"Bench Press (Barbell) 2025-09-17 84 5 1"}, false},
+        {"Strong in pounds, semicolons, columns reordered",
+         "Exercise Name;Reps;Weight (lbs);Set Order;Date;Duration (sec);Distance (meters);Notes\n"
+         "Squat (Barbell);5;225;1;2025-09-18 07:00:00;2400;;\n",
+         "Strong", {"Squat (Barbell) 2025-09-18 102 5 1"}, false},
+        {"Hevy in another order, pounds",
+         "exercise_title,set_type,reps,weight_lbs,start_time,title\n"
+         "Deadlift (Barbell),normal,5,315,\"20 Sep 2025, 06:00\",Nogi\n"
+         "Deadlift (Barbell),warmup,5,135,\"20 Sep 2025, 06:00\",Nogi\n",
+         "Hevy", {"Deadlift (Barbell) 2025-09-20 143 5 1"}, false},
+        {"Hevy with semicolons and upper-case names",
+         "Title;Start_Time;Exercise_Title;Set_Type;Weight_Kg;Reps\nA;2025-09-21 06:00;Pull Up;normal;;8\n",
+         "Hevy", {"Pull Up 2025-09-21 0 8 1"}, false},
+        {"Sztanga's log with semicolons and its columns reordered",
+         "serie;ciezar;powtorzenia;cwiczenie;data\n3;100;5;Martwy ciąg;2026-01-02\n",
+         "Sztanga: dziennik treningów (CSV)", {"Martwy ciąg 2026-01-02 100 5 3"}, false},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        auto v = wczytaj(p.plik);
+        ASSERT_TRUE(std::holds_alternative<Wczytany>(v)) << std::get<BladPliku>(v).tekst;
+        const Wczytany& w = std::get<Wczytany>(v);
+        EXPECT_EQ(w.format, p.format);
+        EXPECT_EQ(rekordy(w), p.rekordy);
+        EXPECT_EQ(w.jednostkaNieznana, p.jednostkaNieznana);
+        EXPECT_EQ(w.wszystkichNiezrozumianych, 0u) << niezrozumiane(w)[0];
+    }
+}
+
+// Without a unit the weights are read as written; the preview offers pounds.
+TEST(Wczytaj, UnitChosenLater) {
+    auto v = wczytaj("Date,Workout Name,Duration,Exercise Name,Set Order,Weight,Reps,Distance,Seconds,RPE\n"
+                     "2025-09-16 18:00:00,A,35m,Deadlift (Barbell),1,315,3,0,0,\n"
+                     "2025-09-16 18:00:00,A,35m,Deadlift (Barbell),2,100.5,8,0,0,\n");
+    ASSERT_TRUE(std::holds_alternative<Wczytany>(v));
+    const Wczytany& w = std::get<Wczytany>(v);
+    EXPECT_EQ(rekordy(w), (std::vector<std::string>{"Deadlift (Barbell) 2025-09-16 315 3 2"}));
+    EXPECT_EQ(rekordy(wFuntach(w)), (std::vector<std::string>{"Deadlift (Barbell) 2025-09-16 143 3 2"}));
+    ASSERT_TRUE(w.probka);
+    EXPECT_EQ(w.probka->linia, 2u);
+    EXPECT_EQ(w.probka->ciezar, 315);
+}
+
+// A header that fits no format is refused with the columns it lacks.
+TEST(Wczytaj, RefusalNamesTheMissingColumns) {
+    const struct {
+        std::string plik, blad;
+    } przypadki[] = {
+        {"Date,Workout Name,Exercise Name,Weight,Reps\n2025-09-16,A,Squat,100,5\n",
+         "Najbliżej mu do formatu „eksport Stronga”, ale brakuje kolumn: „Set Order”."},
+        {"title;start_time;exercise_title;reps\n", "„eksport Hevy”, ale brakuje kolumn: „set_type”, „weight_kg” albo "
+                                                   "„weight_lbs”."},
+        {"data,cwiczenie,ciezar\n", "„dziennik Sztangi”, ale brakuje kolumn: „powtorzenia”, „serie”."},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.plik);
+        auto v = wczytaj(p.plik);
+        ASSERT_TRUE(std::holds_alternative<BladPliku>(v));
+        EXPECT_NE(std::get<BladPliku>(v).tekst.find(p.blad), std::string::npos) << std::get<BladPliku>(v).tekst;
+        EXPECT_EQ(std::get<BladPliku>(v).tekst.rfind("Wiersz 1: nie rozpoznano formatu pliku.", 0), 0u);
+    }
+    auto obcy = wczytaj("a,b,c\n1,2,3\n");
+    ASSERT_TRUE(std::holds_alternative<BladPliku>(obcy));
+    EXPECT_EQ(std::get<BladPliku>(obcy).tekst.find("Najbliżej"), std::string::npos);
 }
 
 TEST(Wczytaj, OwnCsvFiles) {

@@ -1,5 +1,7 @@
 #include "dane/wczytany.h"
 
+#include <cmath>
+
 namespace sztanga::dane {
 
 std::size_t Wczytany::rozmiar() const {
@@ -9,6 +11,12 @@ std::size_t Wczytany::rozmiar() const {
          plan.capacity() * sizeof(PozycjaPlanu) + niezrozumiane.capacity() * (sizeof(Niezrozumiany) + 64);
     for (const auto& c : wlasne) n += sizeof(c) + c.nazwa.capacity() + c.rodzaj.capacity() + c.opis.capacity() + c.zdjecie.capacity();
     return n;
+}
+
+Wczytany wFuntach(const Wczytany& w) {
+    Wczytany f = w;
+    for (auto& r : f.rekordy) r.ciezar = std::llround(r.wPliku * kFunt);
+    return f;
 }
 
 }  // namespace sztanga::dane

@@ -20,6 +20,9 @@ struct Rekord {
     std::int64_t ciezar = 0;  // whole kg
     std::int64_t powtorzenia = 0;
     std::int64_t serie = 0;
+    // The heaviest set's weight as the file wrote it, for a file that does
+    // not name its unit (the user chooses it in the preview).
+    double wPliku = 0;
 };
 
 struct Pomiar {
@@ -44,6 +47,15 @@ struct Ustawienia {
     std::string rodzaj_treningu;
 };
 
+// The first working set with a weight, shown as it reads in each unit when
+// the file does not name its unit.
+struct Probka {
+    std::size_t linia = 0;
+    std::string nazwa;
+    double ciezar = 0;  // as written
+    std::int64_t powtorzenia = 0;
+};
+
 // A row the reader could not use; the file is still read.
 struct Niezrozumiany {
     std::size_t linia = 0;
@@ -63,12 +75,21 @@ struct Wczytany {
     std::size_t rozgrzewek = 0;        // warm-up sets left out
     std::size_t bezPowtorzen = 0;      // sets without repetitions, skipped
     std::size_t wierszy = 0;           // data rows read
+    // The weights were read as written, as kilograms, because neither the
+    // header nor a column names their unit; wFuntach() reads them as pounds.
+    bool jednostkaNieznana = false;
+    std::optional<Probka> probka;
 
     // Rough bytes held, for the bound of the preview cache.
     std::size_t rozmiar() const;
 };
 
 inline constexpr std::size_t kPokazNiezrozumiane = 50;
+
+inline constexpr double kFunt = 0.45359237;  // kg
+
+// The same file with its weights read as pounds.
+Wczytany wFuntach(const Wczytany& w);
 
 // The file could not be read at all: a message naming the line.
 struct BladPliku {
