@@ -27,7 +27,7 @@ constexpr const char* kDziennik =
     "JOIN baza.cwiczenie AS c ON c.id_cwiczenie=t.id_cwiczenia AND (c.uzytkownik=? OR c.uzytkownik=1) "
     "WHERE t.id_uzytkownik=? ORDER BY t.data_t, c.nazwa";
 constexpr const char* kPlan =
-    "SELECT c.nazwa, n.powtorzenia, n.ciezar, n.serie FROM baza.trening_cel AS n "
+    "SELECT c.nazwa, n.powtorzenia, n.ciezar, n.serie, n.ostatni_wzrost FROM baza.trening_cel AS n "
     "JOIN baza.cwiczenie AS c ON c.id_cwiczenie=n.id_cwiczenie AND (c.uzytkownik=? OR c.uzytkownik=1) "
     "WHERE n.id_uzytkownik=? ORDER BY c.nazwa";
 constexpr const char* kPomiary =
@@ -111,7 +111,8 @@ void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
             out += "{\"cwiczenie\": ";
             dopiszJson(out, r.text(0));
             out += ", \"powtorzenia\": " + std::to_string(r.int64(1)) + ", \"ciezar\": " + std::to_string(r.int64(2)) +
-                   ", \"serie\": " + std::to_string(r.int64(3)) + "}";
+                   ", \"serie\": " + std::to_string(r.int64(3)) +
+                   ", \"ostatni_wzrost\": " + std::to_string(r.int64(4)) + "}";
             sep = ",\n";
         }
     }

@@ -274,6 +274,59 @@ TEST_F(Import, BackupRestoresTheSameRowsElsewhere) {
     EXPECT_TRUE(contains(olaKopia.body, "\"rodzaj_treningu\": \"ASB\""));
 }
 
+// The progression raises a target when the workout count reaches a multiple
+// of the interval; history brought in by an import, or by a restore, has been
+// counted already and raises nothing on the next visit of the log.
+TEST_F(Import, ImportAndRestoreRaiseNoTarget) {
+    const auto ustaw = [&](std::int64_t kto) {
+        sql("UPDATE zmiany SET ciezar_dodaj=5, co_ile_ciezar=3 WHERE id_uzytkownik=?", {db::integer(kto)});
+    };
+    const auto cel = [&](std::int64_t kto) {
+        return sqlValue("SELECT CONCAT(n.ciezar, ' ', n.ostatni_wzrost) FROM trening_cel n JOIN cwiczenie c "
+                        "ON c.id_cwiczenie=n.id_cwiczenie WHERE n.id_uzytkownik=? AND c.nazwa='Martwy ciąg'",
+                        {db::integer(kto)});
+    };
+    const auto dopisz = [&](std::int64_t kto, const char* dzien) {
+        sql("INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "
+            "SELECT id_cwiczenie, ?, 5, 100, 3, ? FROM cwiczenie WHERE nazwa='Martwy ciąg'",
+            {db::integer(kto), db::text(dzien)});
+    };
+    ustaw(ala);
+    sql("INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie) "
+        "SELECT id_cwiczenie, ?, 5, 100, 3 FROM cwiczenie WHERE nazwa='Martwy ciąg'",
+        {db::integer(ala)});
+
+    // Three workouts of history: a multiple of the interval.
+    Reply p = wczytaj("data,cwiczenie,powtorzenia,ciezar,serie\n2026-01-02,Martwy ciąg,5,100,3\n"
+                      "2026-01-04,Martwy ciąg,5,100,3\n2026-01-06,Martwy ciąg,5,100,3\n");
+    ASSERT_TRUE(contains(post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}}).body, "Import zapisany."));
+    EXPECT_EQ(cel(ala), "100 3");
+    get("/wypisz/");
+    EXPECT_EQ(cel(ala), "100 3");
+    // Workouts recorded afterwards count as before: three more raise it once.
+    for (const char* d : {"2026-02-01", "2026-02-02", "2026-02-03"}) dopisz(ala, d);
+    get("/wypisz/");
+    get("/wypisz/");
+    EXPECT_EQ(cel(ala), "105 6");
+    // A deleted workout leaves the mark above the count; the backup keeps it.
+    sql("DELETE FROM trening_rzeczywisty WHERE id_uzytkownik=? AND data_t='2026-02-03'", {db::integer(ala)});
+    const std::string kopia = get("/eksport/kopia.json").body;
+    EXPECT_TRUE(contains(kopia, "\"ostatni_wzrost\": 6")) << kopia;
+
+    const std::int64_t ola = t->createUser("ola");
+    const std::string olaCookie = t->sessionFor(ola);
+    Reply r = wczytaj(kopia, olaCookie);
+    ASSERT_TRUE(contains(post("/import/", {{"Podglad", token(r.body)}, {"Akcja", "zapisz"}}, olaCookie).body,
+                         "Import zapisany."));
+    EXPECT_EQ(cel(ola), "105 6");
+    t->call("GET", "/wypisz/", {}, olaCookie);
+    EXPECT_EQ(cel(ola), "105 6");
+    // The sixth workout again: counted at the last raise already, as in ala's account.
+    dopisz(ola, "2026-02-04");
+    t->call("GET", "/wypisz/", {}, olaCookie);
+    EXPECT_EQ(cel(ola), "105 6");
+}
+
 TEST_F(Import, GatedPages) {
     for (const char* p : {"/eksport/", "/eksport/kopia.json", "/import/"}) {
         Reply r = t->call("GET", p);

@@ -88,6 +88,9 @@ void czytaj(const json::object& o, Wczytany& w) {
         if (przytnij(n).empty()) throw Zly{m + ": pusta nazwa ćwiczenia."};
         PozycjaPlanu p{s.nazwa(przytnij(n)), calk(pole(x, "powtorzenia", m), 0, 1000, m),
                        calk(pole(x, "ciezar", m), 0, 2000, m), calk(pole(x, "serie", m), 0, 1000, m)};
+        // Backups made before the mark was carried lack it.
+        if (x.if_contains("ostatni_wzrost"))
+            p.ostatniWzrost = calk(x.at("ostatni_wzrost"), 0, 9223372036854775807LL, m);
         if (wPlanie.insert(p.cwiczenie).second) w.plan.push_back(p);
     }
     const auto& dz = tablica(o, "dziennik");

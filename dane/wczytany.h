@@ -36,6 +36,8 @@ struct PozycjaPlanu {
     std::int64_t powtorzenia = 0;
     std::int64_t ciezar = 0;
     std::int64_t serie = 0;
+    // The workout count at the row's last raise (a backup carries it).
+    std::int64_t ostatniWzrost = 0;
 };
 
 struct WlasneCwiczenie {

@@ -1,5 +1,6 @@
 #include "dane/zapis.h"
 
+#include <set>
 #include <string>
 
 #include "dane/json_tekst.h"
@@ -25,8 +26,18 @@ constexpr const char* kPomiary =
     "SELECT ?, j.w, j.n, j.d FROM JSON_TABLE(?, '$[*]' COLUMNS (d DATE PATH '$[0]', n VARCHAR(32) PATH '$[1]', "
     "w INT PATH '$[2]')) AS j";
 constexpr const char* kPlan =
-    "INSERT INTO baza.trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie) VALUES (?, ?, ?, ?, ?) "
-    "ON DUPLICATE KEY UPDATE id_uzytkownik=baza.trening_cel.id_uzytkownik";
+    "INSERT INTO baza.trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie, ostatni_wzrost) "
+    "VALUES (?, ?, ?, ?, ?, ?) ON DUPLICATE KEY UPDATE id_uzytkownik=baza.trening_cel.id_uzytkownik";
+// The plan rows of an exercise (by name, as the progression counts) get the
+// workout count after the import as their mark: the imported history has
+// been counted, and only workouts recorded afterwards lead to the next raise.
+constexpr const char* kMaPlan = "SELECT 1 FROM baza.trening_cel WHERE id_uzytkownik=? LIMIT 1";
+constexpr const char* kZnacznik =
+    "UPDATE baza.trening_cel AS a JOIN baza.cwiczenie AS b ON a.id_cwiczenie=b.id_cwiczenie "
+    "SET a.ostatni_wzrost=GREATEST(a.ostatni_wzrost, (SELECT COUNT(*) FROM baza.trening_rzeczywisty AS t "
+    "JOIN baza.cwiczenie AS c ON t.id_cwiczenia=c.id_cwiczenie WHERE c.nazwa=b.nazwa AND t.id_uzytkownik=? "
+    "AND (c.uzytkownik=? OR c.uzytkownik=1))) "
+    "WHERE a.id_uzytkownik=? AND b.nazwa=? AND (b.uzytkownik=? OR b.uzytkownik=1)";
 constexpr const char* kUstawienia =
     "INSERT INTO baza.zmiany (id_uzytkownik, ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, co_ile_powtorzenie, "
     "rodzaj_treningu) VALUES (?, ?, ?, ?, ?, ?) ON DUPLICATE KEY UPDATE ciezar_dodaj=VALUES(ciezar_dodaj), "
@@ -97,11 +108,18 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
     }
     if (!paczka.empty()) wyslijPomiary();
 
+    std::set<std::string> dotkniete;  // exercises whose history or plan row the import adds
     for (const auto& [nazwa, pp] : p.plan) {
         db::Result r = b.query(kPlan, {db::integer(p.nazwy[nazwa].id), db::text(id), db::integer(pp->powtorzenia),
-                                       db::integer(pp->ciezar), db::integer(pp->serie)});
+                                       db::integer(pp->ciezar), db::integer(pp->serie),
+                                       db::integer(pp->ostatniWzrost)});
         z.planu += r.affectedRows();
+        dotkniete.insert(p.nazwy[nazwa].cel);
     }
+    for (const auto& [nazwa, r] : p.rekordy) dotkniete.insert(p.nazwy[nazwa].cel);
+    if (!dotkniete.empty() && b.query(kMaPlan, {db::text(id)}).next())
+        for (const auto& n : dotkniete)
+            b.query(kZnacznik, {db::text(id), db::text(id), db::text(id), db::text(n), db::text(id)});
     // The choices for names the catalogue lacks, proposed again next time (a
     // name created as an own exercise is found by itself).
     for (const auto& n : p.nazwy) {
