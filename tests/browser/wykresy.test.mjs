@@ -70,7 +70,13 @@ test('the results chart shows each workout by date against the target', { skip }
       seria: window.Chart.getChart(c).data.datasets[0].borderColor, wykres: css.getPropertyValue('--wykres-seria').trim() };
   });
   await page.emulateMedia({ colorScheme: 'dark' });
-  await page.waitForFunction(() => getComputedStyle(document.body).backgroundColor !== 'rgb(244, 246, 249)');
+  // Wait for the chart's redraw in the new colours, not only the page's.
+  await page.waitForFunction(() => {
+    const c = document.querySelector('.wykres canvas');
+    const tekst = getComputedStyle(document.documentElement).getPropertyValue('--tekst').trim();
+    const chart = c && window.Chart.getChart(c);
+    return tekst === '#e7eaee' && !!chart && chart.options.scales.x.ticks.color === tekst;
+  });
   const ciemne = await barwy();
   assert.equal(ciemne.os, ciemne.tekst);
   assert.equal(ciemne.seria, ciemne.wykres);
