@@ -55,7 +55,9 @@ function response(status, headers, body)
         non200 = non200 + 1
     else
         local ct = headers["Content-Type"] or headers["content-type"] or ""
-        if string.find(ct, "text/html", 1, true) and not string.find(body, "</html>", 1, true) then
+        -- A gzipped page is taken whole when its length was (wrk reads that far).
+        local encoded = headers["Content-Encoding"] or headers["content-encoding"]
+        if not encoded and string.find(ct, "text/html", 1, true) and not string.find(body, "</html>", 1, true) then
             incomplete = incomplete + 1
         end
     end

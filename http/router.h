@@ -25,13 +25,17 @@ namespace http {
 //
 // Its handler finds the whole body in Request::body (parseMultipart gives the
 // fields of a multipart body; a file part is for the handler to cut out).
-// Answers get Cache-Control: no-store unless `cacheable` (static files).
+// Answers get Cache-Control: no-store unless `cacheable` (static files),
+// and are compressed unless not `compresses` (static files again).
 struct RouteOptions {
     std::size_t body = 1024 * 1024;
     std::size_t formBody = kFormBodyLimit;
     std::size_t formPairs = kFormPairsLimit;
     bool parsesForm = true;
     bool cacheable = false;
+    // Answers built in memory go out gzipped to clients that take it
+    // (compression.h); static files bring copies of their own.
+    bool compresses = true;
 
     // A route whose handler never reads the form.
     static RouteOptions noForm() {
@@ -43,6 +47,7 @@ struct RouteOptions {
     static RouteOptions files() {
         RouteOptions o = noForm();
         o.cacheable = true;
+        o.compresses = false;
         return o;
     }
     static RouteOptions none() { return noForm(); }

@@ -25,6 +25,7 @@
 #include "http/ascii.h"
 #include "http/browser_guard.h"
 #include "http/client_address.h"
+#include "http/compression.h"
 #include "http/connections.h"
 #include "http/deadline_stream.h"
 #include "http/framing.h"
@@ -226,6 +227,7 @@ private:
             sendError(500, "Internal Server Error");
             return false;
         }
+        if (route.compresses) compressForClient(res, req);
         addSecurityHeaders(res.headers, route.cacheable);
         if (!send(res, msg.version(), keepAlive, headOnly)) return false;
         if (!keepAlive) lingeringClose();

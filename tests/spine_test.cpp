@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/gunzip.h"
 #include "tests/support/http_client.h"
 #include "tests/support/server_process.h"
 #include "tests/support/www.h"
@@ -251,6 +252,32 @@ TEST_F(Serving, PathsBelowASubtreeReachItsHandler) {
         ASSERT_TRUE(r.ok()) << t;
         EXPECT_EQ(r.status, 200) << t;
         EXPECT_EQ(r.body, base.body) << t;
+    }
+}
+
+// Pages go out gzipped to a client that takes it and as they are to one
+// that does not: the same bytes after decompression, the same status, and
+// the console the same whichever way a page went.
+TEST_F(Serving, PagesCompressedForClientsThatTakeGzip) {
+    for (const char* t : {"/nieznana", "/wyniki/", "/logowanie"}) {
+        const std::size_t before = server->stdoutText().size();
+        HttpReply plain = httpGet(port(), t);
+        const std::string plainLines = server->stdoutText().substr(before);
+        HttpReply gz = httpGet(port(), t, {{"Accept-Encoding", "gzip, deflate, br"}});
+        const std::string gzLines = server->stdoutText().substr(before + plainLines.size());
+        ASSERT_TRUE(plain.ok() && gz.ok()) << t;
+        ASSERT_GT(plain.body.size(), 1024u) << t;
+        EXPECT_EQ(gz.status, plain.status) << t;
+        EXPECT_EQ(plain.header("Content-Encoding"), "") << t;
+        EXPECT_EQ(plain.header("Vary"), "Accept-Encoding") << t;
+        EXPECT_EQ(gz.header("Content-Encoding"), "gzip") << t;
+        EXPECT_EQ(gz.header("Vary"), "Accept-Encoding") << t;
+        EXPECT_EQ(gz.header("Content-Length"), std::to_string(gz.body.size())) << t;
+        EXPECT_EQ(gunzip(gz.body), plain.body) << t;
+        EXPECT_LT(gz.body.size(), plain.body.size()) << t;
+        // The login prints the moment its cookie would expire: digits aside.
+        auto noDigits = [](std::string l) { return std::erase_if(l, [](char c) { return c >= '0' && c <= '9'; }), l; };
+        EXPECT_EQ(noDigits(gzLines), noDigits(plainLines)) << t;
     }
 }
 
