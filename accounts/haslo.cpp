@@ -21,9 +21,9 @@ static_assert(kOps >= 2 && kMem >= 19u * 1024 * 1024, "below the OWASP minimum f
 // "T" or "F" for a verification, "E" and the error's text.
 constexpr auto kCzas = std::chrono::seconds(30);
 
-std::optional<std::string> wProcesie(App& app, const std::string& zlecenie) {
-    if (!app.hashers) return std::nullopt;
-    return app.hashers->call(zlecenie, kCzas);
+std::optional<std::string> wProcesie(StanKont& s, const std::string& zlecenie) {
+    if (!s.liczace) return std::nullopt;
+    return s.liczace->call(zlecenie, kCzas);
 }
 
 }  // namespace
@@ -46,24 +46,24 @@ bool sprawdzHaslo(const std::string& hash, std::string_view haslo) {
     return crypto_pwhash_str_verify(hash.c_str(), haslo.data(), haslo.size()) == 0;
 }
 
-std::optional<std::string> skrotHasla(App& app, std::string_view haslo) {
-    MiejsceSkrotu slot(app.hashSlots);
+std::optional<std::string> skrotHasla(StanKont& s, std::string_view haslo) {
+    MiejsceSkrotu slot(s.miejscaSkrotu);
     if (!slot.held()) return std::nullopt;
-    if (auto a = wProcesie(app, "H" + std::string(haslo)); a && !a->empty()) {
+    if (auto a = wProcesie(s, "H" + std::string(haslo)); a && !a->empty()) {
         if ((*a)[0] == 'H') return a->substr(1);
         if ((*a)[0] == 'E') throw base::Abandoned(a->substr(1));
     }
     return skrotHasla(haslo);
 }
 
-std::optional<bool> sprawdzHaslo(App& app, const std::string& hash, std::string_view haslo) {
+std::optional<bool> sprawdzHaslo(StanKont& s, const std::string& hash, std::string_view haslo) {
     if (!skrotSchematu(hash)) return false;  // no slot needed for what never verifies
-    MiejsceSkrotu slot(app.hashSlots);
+    MiejsceSkrotu slot(s.miejscaSkrotu);
     if (!slot.held()) return std::nullopt;
     std::string z = "V";
     const auto n = static_cast<std::uint32_t>(hash.size());
     z.append(reinterpret_cast<const char*>(&n), 4).append(hash).append(haslo);
-    if (auto a = wProcesie(app, z); a && (*a == "T" || *a == "F")) return *a == "T";
+    if (auto a = wProcesie(s, z); a && (*a == "T" || *a == "F")) return *a == "T";
     return sprawdzHaslo(hash, haslo);
 }
 

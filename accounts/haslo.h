@@ -2,8 +2,8 @@
 // Password hashes: Argon2id in libsodium's encoded form
 // ("$argon2id$v=19$m=65536,t=2,p=1$salt$hash"), salt and parameters included.
 //
-// Hashing is memory-hard (64 MiB each), so the forms taking an App hold one of
-// `app.hashSlots` while they work: a burst of logins queues for the cores
+// Hashing is memory-hard (64 MiB each), so the forms taking the accounts' state hold
+// one of `StanKont::miejscaSkrotu` while they work: a burst of logins queues for the cores
 // instead of multiplying the memory by the number of connections.  The queue
 // is bounded: past it those forms give up at once (nullopt), and a request
 // never waits long.  Nothing of the database may be held while waiting.
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/app.h"
+#include "accounts/stan.h"
 
 namespace sztanga {
 
@@ -45,10 +45,10 @@ bool sprawdzHaslo(const std::string& hash, std::string_view haslo);
 // costs a hash (anything else never verifies, at no cost).
 bool skrotSchematu(const std::string& hash);
 
-// The same, each inside one hashing slot of the app (in one of `app.hashers`
+// The same, each inside one hashing slot (in one of `StanKont::liczace`
 // when it has them); nullopt, at once, when the queue for the slots is full.
-std::optional<std::string> skrotHasla(App& app, std::string_view haslo);
-std::optional<bool> sprawdzHaslo(App& app, const std::string& hash, std::string_view haslo);
+std::optional<std::string> skrotHasla(StanKont& s, std::string_view haslo);
+std::optional<bool> sprawdzHaslo(StanKont& s, const std::string& hash, std::string_view haslo);
 
 // What a hashing process answers (base::ProcessPool's handler): a request
 // made by the two functions above.

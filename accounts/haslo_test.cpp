@@ -48,7 +48,7 @@ TEST_F(Haslo, StoredTextOfAnotherSchemeNeverVerifies) {
                                       std::string(300, 'a')}) {
         SCOPED_TRACE(stored);
         EXPECT_FALSE(sprawdzHaslo(stored, "x"));
-        EXPECT_EQ(sprawdzHaslo(t.app, stored, "x"), false);
+        EXPECT_EQ(sprawdzHaslo(t.accounts, stored, "x"), false);
     }
 }
 
@@ -59,24 +59,24 @@ TEST_F(Haslo, StoredTextOfAnotherSchemeNeverVerifies) {
 TEST_F(Haslo, HashingWaitsForAFreeSlotInABoundedQueue) {
     using namespace std::chrono_literals;
     const std::string hash = skrotHasla("x");
-    t.app.hashSlots.setMaxWaiting(1);
+    t.accounts.miejscaSkrotu.setMaxWaiting(1);
     std::size_t wolne = 0;
-    while (t.app.hashSlots.acquireFor(0ms)) ++wolne;
+    while (t.accounts.miejscaSkrotu.acquireFor(0ms)) ++wolne;
     ASSERT_GE(wolne, 1u);
 
-    auto wynik = std::async(std::launch::async, [&] { return sprawdzHaslo(t.app, hash, "x"); });
-    while (t.app.hashSlots.waiting() != 1) std::this_thread::yield();
+    auto wynik = std::async(std::launch::async, [&] { return sprawdzHaslo(t.accounts, hash, "x"); });
+    while (t.accounts.miejscaSkrotu.waiting() != 1) std::this_thread::yield();
     EXPECT_EQ(wynik.wait_for(300ms), std::future_status::timeout);
-    EXPECT_EQ(sprawdzHaslo(t.app, hash, "x"), std::nullopt);  // the queue is full
-    EXPECT_EQ(skrotHasla(t.app, "y"), std::nullopt);
-    EXPECT_EQ(sprawdzHaslo(t.app, "!", "x"), false);
-    t.app.hashSlots.release();
+    EXPECT_EQ(sprawdzHaslo(t.accounts, hash, "x"), std::nullopt);  // the queue is full
+    EXPECT_EQ(skrotHasla(t.accounts, "y"), std::nullopt);
+    EXPECT_EQ(sprawdzHaslo(t.accounts, "!", "x"), false);
+    t.accounts.miejscaSkrotu.release();
     EXPECT_EQ(wynik.get(), true);
 
     std::size_t zwrocone = 0;
-    while (t.app.hashSlots.acquireFor(0ms)) ++zwrocone;
+    while (t.accounts.miejscaSkrotu.acquireFor(0ms)) ++zwrocone;
     EXPECT_EQ(zwrocone, 1u);
-    for (std::size_t i = 0; i < wolne; ++i) t.app.hashSlots.release();
+    for (std::size_t i = 0; i < wolne; ++i) t.accounts.miejscaSkrotu.release();
 }
 
 // Through hashing processes the answers are the same as in the request's
@@ -84,15 +84,15 @@ TEST_F(Haslo, HashingWaitsForAFreeSlotInABoundedQueue) {
 TEST_F(Haslo, HashingProcessesAnswerAsTheThreadWould) {
     using namespace std::chrono_literals;
     base::ProcessPool pool(1, zlecenieHasla);
-    t.app.hashers = &pool;
-    const std::optional<std::string> h = skrotHasla(t.app, "zażółć");
+    t.accounts.liczace = &pool;
+    const std::optional<std::string> h = skrotHasla(t.accounts, "zażółć");
     ASSERT_TRUE(h);
     EXPECT_TRUE(sprawdzHaslo(*h, "zażółć"));
     const std::string tutaj = skrotHasla("zażółć");
     for (const std::string& hash : {*h, tutaj}) {
-        EXPECT_EQ(sprawdzHaslo(t.app, hash, "zażółć"), true);
-        EXPECT_EQ(sprawdzHaslo(t.app, hash, "zazolc"), false);
-        EXPECT_EQ(sprawdzHaslo(t.app, hash, std::string("zażółć\0x", 12)), false);
+        EXPECT_EQ(sprawdzHaslo(t.accounts, hash, "zażółć"), true);
+        EXPECT_EQ(sprawdzHaslo(t.accounts, hash, "zazolc"), false);
+        EXPECT_EQ(sprawdzHaslo(t.accounts, hash, std::string("zażółć\0x", 12)), false);
     }
     for (const char* zle : {"", "X", "V", "V\x05\0\0"}) EXPECT_EQ(zlecenieHasla(zle), "E") << zle;
 
@@ -100,9 +100,9 @@ TEST_F(Haslo, HashingProcessesAnswerAsTheThreadWould) {
     EXPECT_EQ(pool.call(zaKrotkie, 5s), "E");
     EXPECT_EQ(pool.live(), 1u);
     base::ProcessPool pusta(0, zlecenieHasla);
-    t.app.hashers = &pusta;
-    EXPECT_EQ(sprawdzHaslo(t.app, tutaj, "zażółć"), true);
-    t.app.hashers = nullptr;
+    t.accounts.liczace = &pusta;
+    EXPECT_EQ(sprawdzHaslo(t.accounts, tutaj, "zażółć"), true);
+    t.accounts.liczace = nullptr;
 }
 
 // The tool the run command uses for the operator's password.

@@ -29,8 +29,8 @@ struct Konto {
 // Runs the account statement: "2", the failure (if any) abandons, "2".  The
 // rows are read to their end and the connection goes back before any of them
 // is verified: a request waiting for a hash holds nothing of the database.
-std::vector<Konto> konta(App& app, db::Baza& b, const std::string& login) {
-    DostepDoBazy dostep(app);
+std::vector<Konto> konta(App& app, StanKont& s, db::Baza& b, const std::string& login) {
+    DostepDoBazy dostep(app, s);
     db::Error err;
     db::Result res = b.tryQuery(kKonta, {db::text(login)}, err);
     app.console.line("2");
@@ -57,7 +57,7 @@ Uzytkownicy strona(const char* url) {
 // GET shows the login page and ends the browser's session; POST checks the
 // login and password and, when they match, opens a session and answers with
 // the start page.  Other methods get an empty page.
-void logowanieHandler(App& app, http::Response& w, http::Request& r) {
+void logowanieHandler(App& app, StanKont& s, http::Response& w, http::Request& r) {
     db::Baza b(app.db);
 
     if (r.method == "GET") {
@@ -71,7 +71,7 @@ void logowanieHandler(App& app, http::Response& w, http::Request& r) {
         // The verdict of each (id, stored hash) pair, so that a row the second
         // statement returns unchanged is not verified a second time.  Guessing
         // is limited per address and per account (accounts/proby.h).
-        ProbaLogowania proba(app, r);
+        ProbaLogowania proba(app, s, r);
         std::map<std::pair<std::string, std::string>, bool> werdykty;
         auto zgodne = [&](const Konto& k) {
             auto [it, nowy] = werdykty.try_emplace({k.id, k.hash}, false);
@@ -80,13 +80,13 @@ void logowanieHandler(App& app, http::Response& w, http::Request& r) {
         };
 
         std::size_t ile = 0;
-        for (const Konto& k : konta(app, b, login)) {
+        for (const Konto& k : konta(app, s, b, login)) {
             if (zgodne(k)) ++ile;
         }
 
         if (ile != 0) {
             std::vector<std::string> ids;
-            for (Konto& k : konta(app, b, login)) {
+            for (Konto& k : konta(app, s, b, login)) {
                 if (zgodne(k)) ids.push_back(std::move(k.id));
             }
             for (const std::string& id : ids) {

@@ -20,27 +20,28 @@ std::string kluczAdresu(const std::string& adres) {
     return boost::asio::ip::address_v6(bytes).to_string() + "/64";
 }
 
-DostepDoBazy::DostepDoBazy(App& app) : app_(app) {
+DostepDoBazy::DostepDoBazy(App& app, StanKont& s) : s_(s) {
     const unsigned sec = app.db.settings().slotWaitSec;
-    if (!app.accountDbSlots.acquireFor(std::chrono::seconds(sec))) {
+    if (!s.dostepDoBazy.acquireFor(std::chrono::seconds(sec))) {
         throw base::Abandoned("no free database connection slot for accounts within " + std::to_string(sec) + " s");
     }
 }
 
-DostepDoBazy::~DostepDoBazy() { app_.accountDbSlots.release(); }
+DostepDoBazy::~DostepDoBazy() { s_.dostepDoBazy.release(); }
 
-ProbaLogowania::ProbaLogowania(App& app, const http::Request& r) : app_(app), adres_(kluczAdresu(r.clientAddress)) {}
+ProbaLogowania::ProbaLogowania(App& app, StanKont& s, const http::Request& r)
+    : app_(app), s_(s), adres_(kluczAdresu(r.clientAddress)) {}
 
 // The address's attempt counts only when a hash was computed and none matched.
 ProbaLogowania::~ProbaLogowania() {
-    if (adresPobrany_ && (udana_ || !liczone_)) app_.failedLoginsPerAddress.giveBack(adres_, app_.now());
+    if (adresPobrany_ && (udana_ || !liczone_)) s_.nieudaneZAdresu.giveBack(adres_, app_.now());
 }
 
 bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std::string_view haslo) {
     if (!skrotSchematu(hash) || odmowa_) return false;
     const auto now = app_.now();
     if (!adresPobrany_ && !adres_.empty()) {
-        if (!app_.failedLoginsPerAddress.take(adres_, now)) {
+        if (!s_.nieudaneZAdresu.take(adres_, now)) {
             odmowa_ = true;
             return false;
         }
@@ -48,8 +49,8 @@ bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std
     }
     const std::string para = adres_ + " " + id;
     bool pobrane = false;
-    if (!konta_.contains(id) && !app_.knownLoginAddresses.contains(para, now)) {
-        if (!app_.failedLoginsPerAccount.take(id, now)) {
+    if (!konta_.contains(id) && !s_.znaneAdresy.contains(para, now)) {
+        if (!s_.nieudaneNaKonto.take(id, now)) {
             odmowaKonta_ = true;
             return false;
         }
@@ -57,32 +58,32 @@ bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std
         pobrane = true;
     }
 
-    const std::optional<bool> zgodne = sprawdzHaslo(app_, hash, haslo);
+    const std::optional<bool> zgodne = sprawdzHaslo(s_, hash, haslo);
     if (zgodne) liczone_ = true;
     if (zgodne == true) {
         udana_ = true;
-        app_.knownLoginAddresses.add(para, now);
+        s_.znaneAdresy.add(para, now);
     }
     if (pobrane && zgodne != false) {
         // No guess was made, or it was right: the account's attempt comes back.
-        app_.failedLoginsPerAccount.giveBack(id, now);
+        s_.nieudaneNaKonto.giveBack(id, now);
         konta_.erase(id);
     }
     return zgodne == true;
 }
 
 void ProbaLogowania::odczekaj() {
-    if ((odmowa_ || odmowaKonta_) && app_.loginRefusalDelay.count() > 0) {
-        std::this_thread::sleep_for(app_.loginRefusalDelay);
+    if ((odmowa_ || odmowaKonta_) && s_.opoznienieOdmowy.count() > 0) {
+        std::this_thread::sleep_for(s_.opoznienieOdmowy);
     }
 }
 
-bool wolnoZalozyc(App& app, const http::Request& r) {
-    return r.clientAddress.empty() || app.registrationsPerAddress.take(kluczAdresu(r.clientAddress), app.now());
+bool wolnoZalozyc(App& app, StanKont& s, const http::Request& r) {
+    return r.clientAddress.empty() || s.rejestracjeZAdresu.take(kluczAdresu(r.clientAddress), app.now());
 }
 
-void niezalozone(App& app, const http::Request& r) {
-    if (!r.clientAddress.empty()) app.registrationsPerAddress.giveBack(kluczAdresu(r.clientAddress), app.now());
+void niezalozone(App& app, StanKont& s, const http::Request& r) {
+    if (!r.clientAddress.empty()) s.rejestracjeZAdresu.giveBack(kluczAdresu(r.clientAddress), app.now());
 }
 
 }  // namespace sztanga

@@ -2,7 +2,7 @@
 // Limits on password guessing and on new accounts.
 //
 // A login attempt that costs a hash spends one attempt of its client address
-// and one of every account whose password it checks (`app.failedLoginsPer*`);
+// and one of every account whose password it checks (`StanKont::nieudane*`);
 // a successful one gives them back, so only failures count.  An address that
 // logged in to an account lately is spared that account's limit, so that
 // somebody guessing an account's password does not lock its owner out.  An
@@ -18,43 +18,45 @@
 #include <string>
 #include <string_view>
 
-#include "server/app.h"
+#include "accounts/stan.h"
 #include "http/http.h"
+#include "server/app.h"
 
 namespace sztanga {
 
 // The key an address is counted under.
 std::string kluczAdresu(const std::string& adres);
 
-// One of `app.accountDbSlots`, held while a login or registration uses the
+// One of `StanKont::dostepDoBazy`, held while a login or registration uses the
 // database; waits as long as the database's own slots would, then abandons.
 class DostepDoBazy {
 public:
-    explicit DostepDoBazy(App& app);
+    DostepDoBazy(App& app, StanKont& s);
     ~DostepDoBazy();
     DostepDoBazy(const DostepDoBazy&) = delete;
     DostepDoBazy& operator=(const DostepDoBazy&) = delete;
 
 private:
-    App& app_;
+    StanKont& s_;
 };
 
 // One POST to the login page.
 class ProbaLogowania {
 public:
-    ProbaLogowania(App& app, const http::Request& r);
+    ProbaLogowania(App& app, StanKont& s, const http::Request& r);
     ~ProbaLogowania();
     ProbaLogowania(const ProbaLogowania&) = delete;
     ProbaLogowania& operator=(const ProbaLogowania&) = delete;
     // Whether `haslo` matches the stored `hash` of account `id`, within the
     // limits; false also when the limits or the queue refuse.
     bool sprawdz(const std::string& id, const std::string& hash, std::string_view haslo);
-    // A failed attempt that a limit refused waits `app.loginRefusalDelay`
+    // A failed attempt that a limit refused waits `StanKont::opoznienieOdmowy`
     // before it is answered.
     void odczekaj();
 
 private:
     App& app_;
+    StanKont& s_;
     std::string adres_;
     bool adresPobrany_ = false;  // this attempt spent one of its address
     bool odmowa_ = false;        // the address had none left
@@ -66,8 +68,8 @@ private:
 
 // One registration about to create an account: false when its address made
 // too many lately (nothing is spent then).
-bool wolnoZalozyc(App& app, const http::Request& r);
+bool wolnoZalozyc(App& app, StanKont& s, const http::Request& r);
 // The account was not created after all (the server was too busy to hash).
-void niezalozone(App& app, const http::Request& r);
+void niezalozone(App& app, StanKont& s, const http::Request& r);
 
 }  // namespace sztanga

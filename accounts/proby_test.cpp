@@ -39,7 +39,7 @@ protected:
         Konta::SetUp();
         if (IsSkipped()) return;
         t->clientAddress = "10.0.0.100";
-        t->app.loginRefusalDelay = 0ms;
+        t->accounts.opoznienieOdmowy = 0ms;
         ASSERT_TRUE(contains(zarejestruj("ala", kHaslo).body, kUtworzone));
     }
     bool wpuszczony(const Reply& r) { return !r.setCookies.empty() && contains(r.body, kStronaStartowa); }
@@ -49,8 +49,8 @@ protected:
 // address may fail 3 times, the account 5 times, per 15 minutes (one attempt
 // back every 5 and 3 minutes).  A refusal looks like a wrong password.
 TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
-    t->app.failedLoginsPerAddress.setRate(3, 15min);
-    t->app.failedLoginsPerAccount.setRate(5, 15min);
+    t->accounts.nieudaneZAdresu.setRate(3, 15min);
+    t->accounts.nieudaneNaKonto.setRate(5, 15min);
     struct Krok {
         const char* opis;
         int minuta;  // since the start
@@ -99,8 +99,8 @@ TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
 
 // A refused attempt is answered after the delay.
 TEST_F(Proby, RefusalsWaitBeforeTheirAnswer) {
-    t->app.failedLoginsPerAddress.setRate(1, 15min);
-    t->app.loginRefusalDelay = 300ms;
+    t->accounts.nieudaneZAdresu.setRate(1, 15min);
+    t->accounts.opoznienieOdmowy = 300ms;
     auto czas = [&](const char* haslo) {
         auto t0 = std::chrono::steady_clock::now();
         Reply r = zaloguj("ala", haslo);
@@ -116,7 +116,7 @@ TEST_F(Proby, RefusalsWaitBeforeTheirAnswer) {
 // What costs no hash spends nothing: unknown logins and accounts that cannot
 // log in are answered as always, however many.
 TEST_F(Proby, AttemptsThatCostNoHashAreNotCounted) {
-    t->app.failedLoginsPerAddress.setRate(2, 15min);
+    t->accounts.nieudaneZAdresu.setRate(2, 15min);
     t->clientAddress = "10.0.0.1";
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(zaloguj("nieznany", "x").lines, (Lines{"2", "2", "2", "POST"}));
@@ -129,10 +129,10 @@ TEST_F(Proby, AttemptsThatCostNoHashAreNotCounted) {
 // at once as a failed one (its lines and page), and spends none of its
 // attempts; a registration tells the user to come back and creates nothing.
 TEST_F(Proby, FullHashingQueueRefusesAtOnce) {
-    t->app.failedLoginsPerAddress.setRate(1, 15min);
-    t->app.hashSlots.setMaxWaiting(0);
+    t->accounts.nieudaneZAdresu.setRate(1, 15min);
+    t->accounts.miejscaSkrotu.setMaxWaiting(0);
     std::size_t zajete = 0;
-    while (t->app.hashSlots.acquireFor(0ms)) ++zajete;
+    while (t->accounts.miejscaSkrotu.acquireFor(0ms)) ++zajete;
 
     for (int i = 0; i < 3; ++i) {
         Reply r = zaloguj("ala", kHaslo);
@@ -149,7 +149,7 @@ TEST_F(Proby, FullHashingQueueRefusesAtOnce) {
     EXPECT_EQ(rej.lines, (Lines{"0", "ola", "nie ma loginu"}));
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM uzytkownicy WHERE login='ola'"), "0");
 
-    for (std::size_t i = 0; i < zajete; ++i) t->app.hashSlots.release();
+    for (std::size_t i = 0; i < zajete; ++i) t->accounts.miejscaSkrotu.release();
     EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo)));  // the refusals spent nothing
     EXPECT_TRUE(contains(zarejestruj("ola", "x").body, kUtworzone));
 }
@@ -157,7 +157,7 @@ TEST_F(Proby, FullHashingQueueRefusesAtOnce) {
 // New accounts per address: 2 an hour here.  A taken login spends nothing;
 // another address has its own allowance; half an hour brings one back.
 TEST_F(Proby, RegistrationsAreLimitedPerAddress) {
-    t->app.registrationsPerAddress.setRate(2, 1h);
+    t->accounts.rejestracjeZAdresu.setRate(2, 1h);
     struct Krok {
         int minuta;
         const char* adres;
@@ -201,7 +201,7 @@ TEST_F(Proby, WaitingForAHashHoldsNoDatabaseConnection) {
     TestApp w(one);
     w.clientAddress = "10.0.0.1";
     std::size_t zajete = 0;
-    while (w.app.hashSlots.acquireFor(0ms)) ++zajete;
+    while (w.accounts.miejscaSkrotu.acquireFor(0ms)) ++zajete;
 
     const std::string id = sqlValue("SELECT id_uzytkownik FROM uzytkownicy WHERE login='ala'");
     auto login = std::async(std::launch::async, [&] {
@@ -210,7 +210,7 @@ TEST_F(Proby, WaitingForAHashHoldsNoDatabaseConnection) {
     auto rejestracja = std::async(std::launch::async, [&] {
         return w.call("POST", "/rejestracja/", {{"Login", "ola"}, {"Haslo", "x"}});
     });
-    while (w.app.hashSlots.waiting() != 2) std::this_thread::yield();
+    while (w.accounts.miejscaSkrotu.waiting() != 2) std::this_thread::yield();
     {
         db::Baza b(w.connector);
         db::Result r = b.query("SELECT COUNT(*) FROM uzytkownicy");
@@ -218,7 +218,7 @@ TEST_F(Proby, WaitingForAHashHoldsNoDatabaseConnection) {
         EXPECT_EQ(r.int64(0), 2);
     }
     EXPECT_EQ(w.connector.openConnections(), 0u);
-    for (std::size_t i = 0; i < zajete; ++i) w.app.hashSlots.release();
+    for (std::size_t i = 0; i < zajete; ++i) w.accounts.miejscaSkrotu.release();
 
     Reply l = login.get();
     Reply r = rejestracja.get();

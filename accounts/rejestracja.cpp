@@ -31,7 +31,7 @@ void strona(http::Response& w, const char* plik, const char* opis) {
 
 // A POST creates the account and its settings row unless the login is taken;
 // every other method shows the registration form.
-void rejestracja(App& app, http::Response& w, http::Request& r) {
+void rejestracja(App& app, StanKont& s, http::Response& w, http::Request& r) {
     if (r.method != "POST") {
         strona(w, "rejestracja.html", "");
         return;
@@ -46,7 +46,7 @@ void rejestracja(App& app, http::Response& w, http::Request& r) {
 
     std::int64_t ile = 0;
     {
-        dostep.emplace(app);
+        dostep.emplace(app, s);
         db::Result liczba = b.query("SELECT COUNT(*)  FROM baza.uzytkownicy WHERE login=?", {db::text(login)});
         while (liczba.next()) {
             ile = liczba.int64(0);
@@ -64,22 +64,22 @@ void rejestracja(App& app, http::Response& w, http::Request& r) {
     }
 
     app.console.line("nie ma loginu");
-    if (!wolnoZalozyc(app, r)) {
+    if (!wolnoZalozyc(app, s, r)) {
         strona(w, "rejestracja.html", kZaDuzoKont);
         return;
     }
-    const std::optional<std::string> hash = skrotHasla(app, haslo);
+    const std::optional<std::string> hash = skrotHasla(s, haslo);
     if (!hash) {
-        niezalozone(app, r);
+        niezalozone(app, s, r);
         strona(w, "rejestracja.html", kZajetySerwer);
         return;
     }
-    dostep.emplace(app);
+    dostep.emplace(app, s);
     if (!b.insertUnlessDuplicate("INSERT INTO uzytkownicy (login, haslo) VALUES (?, ?)",
                                  {db::text(login), db::text(*hash)}, konto)) {
         // Somebody registered the same login between the count and the insert:
         // the unique key refused this one, so the login is taken after all.
-        niezalozone(app, r);
+        niezalozone(app, s, r);
         strona(w, "rejestracja.html", kZajety);
         return;
     }

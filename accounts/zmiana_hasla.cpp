@@ -47,7 +47,7 @@ struct tmpl::Describe<sztanga::ZmianaHasla> {
 
 namespace sztanga {
 
-void zmianaHasla(App& app, http::Response& w, http::Request& r) {
+void zmianaHasla(App& app, StanKont& s, http::Response& w, http::Request& r) {
     if (brakDostepu(app, w, r)) return;
     const std::string id = getCookie(app, w, r);
 
@@ -60,10 +60,10 @@ void zmianaHasla(App& app, http::Response& w, http::Request& r) {
             strona.Blad = "Nowe hasło nie może być puste.";
         } else if (nowe != powtorzone) {
             strona.Blad = "Nowe hasło i jego powtórzenie się różnią. Wpisz je jeszcze raz.";
-        } else if (ProbaLogowania proba(app, r); !proba.sprawdz(id, zapisanySkrot(app, id), obecne)) {
+        } else if (ProbaLogowania proba(app, s, r); !proba.sprawdz(id, zapisanySkrot(app, id), obecne)) {
             // Guessing here is limited as at the login, and answered alike.
             strona.Blad = "Obecne hasło się nie zgadza. Nic nie zmieniono.";
-        } else if (const auto hash = skrotHasla(app, nowe); !hash) {
+        } else if (const auto hash = skrotHasla(s, nowe); !hash) {
             strona.Blad = kZajety;
         } else {
             {

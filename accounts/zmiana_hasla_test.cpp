@@ -99,7 +99,7 @@ TEST_F(ZmianaHasla, NewArgon2idHashAndEveryOtherSessionOfTheAccountEnds) {
 // nothing changes.  (The address that logged in is spared, as at the login.)
 TEST_F(ZmianaHasla, GuessingTheCurrentPasswordIsLimitedAsAtTheLogin) {
     using namespace std::chrono_literals;
-    t->app.failedLoginsPerAccount.setRate(3, 15min);
+    t->accounts.nieudaneNaKonto.setRate(3, 15min);
     t->clientAddress = "10.0.0.1";
     const std::string tok = sesjaZ("ala", "stare hasło");
     t->clientAddress = "203.0.113.9";

@@ -46,11 +46,12 @@ struct Srodowisko {
     Srodowisko()
         : szablony((sodium_init(), mysql_library_init(0, nullptr, nullptr), Templates::load())),
           connector(db::Settings::fromEnv()),
-          app{szablony, sesje, connector, konsola} {
+          app{szablony, sesje, connector, konsola},
+          konta(connector.settings().maxConnections) {
         http::Response w;
         http::Request r = http::makeRequest("POST", "/rejestracja/", {{"Content-Type", "application/x-www-form-urlencoded"}},
                                             cialo());
-        rejestracja(app, w, r);
+        rejestracja(app, konta, w, r);
         hash = skrotHasla(kHaslo);
     }
     static std::string cialo() { return "Login=bench-login&Haslo=bench+has%C5%82o+123"; }
@@ -60,6 +61,7 @@ struct Srodowisko {
     db::Connector connector;
     Cisza konsola;
     App app;
+    StanKont konta;
     std::string hash;
 
     std::mutex m;
@@ -138,7 +140,7 @@ void BM_Logowanie(benchmark::State& state) {
         http::Response w;
         http::Request r = http::makeRequest("POST", "/logowanie", {{"Content-Type", "application/x-www-form-urlencoded"}},
                                             Srodowisko::cialo());
-        logowanieHandler(s.app, w, r);
+        logowanieHandler(s.app, s.konta, w, r);
         if (w.setCookies.empty()) throw std::runtime_error("login failed");
     });
     state.SetItemsProcessed(state.iterations());

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "accounts/haslo.h"
+#include "accounts/stan.h"
 #include "base/console.h"
 #include "dane/schowek.h"
 #include "db/baza.h"
@@ -41,7 +42,7 @@ int main(int argc, char**) {
         // Password hashes are computed in processes of their own, forked
         // here while the process has one thread, at a lower priority: under a
         // login flood the other pages keep the processor.
-        base::ProcessPool hashers(App::cores(), zlecenieHasla, 10);
+        base::ProcessPool hashers(StanKont::rdzenie(), zlecenieHasla, 10);
 
         Sesje sesje;
         db::Connector connector(settings);
@@ -49,9 +50,11 @@ int main(int argc, char**) {
         App app{templates, sesje, connector, console};
         dane::Schowek pendingImports;
         app.pendingImports = &pendingImports;
-        app.hashers = &hashers;
+        StanKont konta(connector.settings().maxConnections);
+        konta.liczace = &hashers;
+        limityZUstawien(konta);
         limitsFromEnv(app);
-        http::Router router = makeRouter(app);
+        http::Router router = makeRouter(app, konta);
 
         http::Server server(router, opt, [](std::string_view line) { base::errorLine(line); });
         server.listen();

@@ -29,7 +29,7 @@
 
 namespace sztanga {
 
-http::Router makeRouter(App& app) {
+http::Router makeRouter(App& app, StanKont& konta) {
     http::Router r;
     // A request's console lines go out together when its handler returns or
     // the request is abandoned (base::GatheredLines).
@@ -37,6 +37,12 @@ http::Router makeRouter(App& app) {
         return [&app, h](http::Response& w, http::Request& q) {
             base::GatheredLines lines(app.console);
             h(app, w, q);
+        };
+    };
+    auto bindKonta = [&app, &konta](void (*h)(App&, StanKont&, http::Response&, http::Request&)) {
+        return [&app, &konta, h](http::Response& w, http::Request& q) {
+            base::GatheredLines lines(app.console);
+            h(app, konta, w, q);
         };
     };
     // A file that is not there gets the same Polish page as any unknown path.
@@ -50,17 +56,17 @@ http::Router makeRouter(App& app) {
              },
              http::RouteOptions::files());
     r.handle("/wypisz/", bind(wypiszHandler));
-    r.handle("/logowanie", bind(logowanieHandler));
+    r.handle("/logowanie", bindKonta(logowanieHandler));
     r.handle("/planer/", bind(planowanieTreningu));
     r.handle("/cwiczenie/", bind(opisCwiczenia));
     r.handle("/wyniki/", bind(wynikiHandler), http::RouteOptions::noForm());
     r.handle("/dodajcwiczenie/", bind(dodaj_cwiczenieHandler));
     r.handle("/usuncwiczenie/", bind(usun_cwiczenieHandler));
-    r.handle("/rejestracja/", bind(rejestracja));
+    r.handle("/rejestracja/", bindKonta(rejestracja));
     r.handle("/wymiary/", bind(wymiary));
     r.handle("/start/", bind(start), http::RouteOptions::noForm());
     r.handle("/konto/", bind(konto), http::RouteOptions::noForm());
-    r.handle("/haslo/", bind(zmianaHasla));
+    r.handle("/haslo/", bindKonta(zmianaHasla));
     r.handle("/obwody/", bind(obwody), http::RouteOptions::noForm());
     r.handle("/szukaj/", bind(szukaj));
     r.handle("/eksport/", bind(eksport), http::RouteOptions::noForm());

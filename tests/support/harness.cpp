@@ -54,7 +54,8 @@ TestApp::TestApp(db::Settings settings)
       templates(Templates::load()),
       connector(std::move(settings)),
       app{templates, sesje, connector, console, [this] { return now; }},
-      router(makeRouter(app)) {
+      accounts(connector.settings().maxConnections),
+      router(makeRouter(app, accounts)) {
     app.pendingImports = &pendingImports;
 }
 

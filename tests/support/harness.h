@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accounts/stan.h"
 #include "base/console.h"
 #include "dane/schowek.h"
 #include "db/baza.h"
@@ -62,6 +63,7 @@ public:
     db::Connector connector;
     base::MemoryConsole console;
     App app;
+    StanKont accounts;  // the accounts' state the route table hands on
     http::Router router;
 };
 

@@ -1,0 +1,55 @@
+#pragma once
+// What the accounts keep between requests: the database slots of logins and
+// registrations, the hashing slots and the processes that hash, the limits on
+// guessing and on new accounts, and the addresses that logged in lately.
+// Built once by start-up (or a test), beside the App, and handed to the
+// accounts' handlers; it outlives every request.
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <thread>
+
+#include "base/process_pool.h"
+#include "base/rate_limit.h"
+#include "db/slots.h"
+
+namespace sztanga {
+
+struct StanKont {
+    // `polaczenia`: the database's connections (db::Settings::maxConnections).
+    explicit StanKont(unsigned polaczenia) : dostepDoBazy(std::max(1u, polaczenia / 8)) {}
+
+    // Logins and registrations reach the database through an eighth of its
+    // connections at most, so that a flood of them queues apart from every
+    // other page (accounts/proby.h).
+    db::FairSlots dostepDoBazy;
+    // Password hashing is memory-hard: at most one per core at once, served
+    // in order, and at most four per core waiting; a request past those is
+    // refused at once (accounts/haslo.h).
+    db::FairSlots miejscaSkrotu{rdzenie(), 4 * rdzenie()};
+    // Where the hashes are computed, one child per slot (main starts them);
+    // without it, or when a child fails, in the request's own thread.
+    base::ProcessPool* liczace = nullptr;
+    // Password guessing and account floods (accounts/proby.h): failed logins
+    // per client address and per account, the addresses that logged in to an
+    // account lately (spared the account's limit), new accounts per address.
+    base::RateLimiter nieudaneZAdresu{30, std::chrono::minutes(15), 50000};
+    base::RateLimiter nieudaneNaKonto{10, std::chrono::minutes(15), 50000};
+    base::RecentKeys znaneAdresy{std::chrono::hours(24 * 30), 50000};
+    base::RateLimiter rejestracjeZAdresu{5, std::chrono::hours(1), 50000};
+    // How long a login refused by those limits waits before its answer, so
+    // that a client cannot retry in a tight loop (no database is held).
+    std::chrono::milliseconds opoznienieOdmowy{1000};
+
+    static std::size_t rdzenie() { return std::max(1u, std::thread::hardware_concurrency()); }
+};
+
+// Before serving: the hashing queue and the guessing and registration limits
+// from SZTANGA_HASH_QUEUE, SZTANGA_LOGIN_FAILURES_PER_ADDRESS,
+// SZTANGA_LOGIN_FAILURES_PER_ACCOUNT (each per 15 minutes) and
+// SZTANGA_REGISTRATIONS_PER_ADDRESS (per hour); 0 turns a rate limit off.
+// Unset ones keep their defaults; throws std::runtime_error for a value that
+// is no number.
+void limityZUstawien(StanKont& s);
+
+}  // namespace sztanga
