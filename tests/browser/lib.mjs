@@ -183,10 +183,21 @@ export async function launchBrowser() {
 // Returns { skip, server, browser }: skip is why the tests cannot run here
 // (false when they can; pass it as the tests' `{ skip }`), server and
 // browser are set by the time the tests run.
+// The server dates what it stores by its own local clock, and the tests
+// compute "today" the same way: a file that started just before midnight would
+// see two days.  A file is done in well under this margin.
+const MIDNIGHT_MARGIN_MS = 120000;
+export async function awayFromMidnight(now = new Date()) {
+  const midnight = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1);
+  const left = midnight - now;
+  if (left < MIDNIGHT_MARGIN_MS) await new Promise((r) => setTimeout(r, left + 1000));
+}
+
 export function browserSuite({ catalogue = false, prepare } = {}) {
   const suite = { skip: whyNot() || false, server: null, browser: null };
   before(async () => {
     if (suite.skip) return;
+    await awayFromMidnight();
     if (catalogue) zasiejKatalog();
     suite.server = await startServer();
     suite.browser = await launchBrowser();
