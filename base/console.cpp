@@ -1,4 +1,5 @@
 #include "base/console.h"
+#include "base/utf8.h"
 
 #include <limits.h>
 #include <unistd.h>
@@ -18,34 +19,6 @@ void writeAll(int fd, std::string_view s) {
         }
         s.remove_prefix(static_cast<std::size_t>(n));
     }
-}
-
-// The length of the UTF-8 sequence at the start of `s` and its code point;
-// 0 when it is not one (overlong, a surrogate, cut short, above U+10FFFF).
-std::size_t utf8At(std::string_view s, char32_t& cp) {
-    const auto c = static_cast<unsigned char>(s[0]);
-    std::size_t n;
-    if (c >= 0xc2 && c <= 0xdf) {
-        n = 2;
-        cp = c & 0x1f;
-    } else if (c >= 0xe0 && c <= 0xef) {
-        n = 3;
-        cp = c & 0x0f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        n = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (s.size() < n) return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        const auto d = static_cast<unsigned char>(s[i]);
-        if ((d & 0xc0) != 0x80) return 0;
-        cp = (cp << 6) | (d & 0x3f);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
-        return 0;
-    return n;
 }
 
 // Characters a terminal obeys instead of showing: C1 controls, and the
@@ -77,7 +50,7 @@ void appendLine(std::string& s, std::string_view text) {
             continue;
         }
         char32_t cp = 0;
-        const std::size_t n = utf8At(text.substr(i), cp);
+        const std::size_t n = base::utf8At(text.substr(i), cp);
         if (n == 0) {
             escape(c);
             ++i;

@@ -39,6 +39,20 @@ TEST(Console, EveryPrintIsOneLine) {
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], cases[i].out);
 }
 
+// All 32 C1 controls, U+0080 to U+009F, are escaped byte by byte; the
+// characters on either side of the range are printed.
+TEST(Console, EveryC1ControlIsEscaped) {
+    static const char* hex = "0123456789abcdef";
+    MemoryConsole c;
+    for (unsigned b = 0x80; b <= 0x9f; ++b) c.line(std::string("a\xc2") + static_cast<char>(b) + "b");
+    c.line("\u007e\u00a0");
+    auto lines = c.take();
+    ASSERT_EQ(lines.size(), 33u);
+    for (unsigned b = 0x80; b <= 0x9f; ++b)
+        EXPECT_EQ(lines[b - 0x80], std::string("a\\xc2\\x") + hex[b >> 4] + hex[b & 15] + "b") << b;
+    EXPECT_EQ(lines[32], "\u007e\u00a0");
+}
+
 // A request's lines are held until it ends, then go out in order; one that
 // is abandoned (an exception unwinding) still prints what it printed.
 TEST(Console, GatheredLinesGoOutWhenTheRequestEnds) {

@@ -1,5 +1,9 @@
 #include "dane/csv.h"
 
+#include <algorithm>
+
+#include "base/utf8.h"
+
 namespace sztanga::dane {
 
 bool CzytnikCsv::nastepny(std::vector<std::string>& pola, std::string& blad) {
@@ -68,37 +72,9 @@ bool CzytnikCsv::nastepny(std::vector<std::string>& pola, std::string& blad) {
 }
 
 std::size_t liniaZlegoUtf8(std::string_view t) {
-    std::size_t linia = 1;
-    std::size_t i = 0;
-    while (i < t.size()) {
-        const auto c = static_cast<unsigned char>(t[i]);
-        if (c < 0x80) {
-            if (c == '\n') ++linia;
-            ++i;
-            continue;
-        }
-        std::size_t n;
-        unsigned min;
-        unsigned cp;
-        if ((c & 0xE0) == 0xC0) {
-            n = 1, min = 0x80, cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 2, min = 0x800, cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 3, min = 0x10000, cp = c & 0x07;
-        } else {
-            return linia;
-        }
-        for (std::size_t k = 1; k <= n; ++k) {
-            if (i + k >= t.size()) return linia;
-            const auto d = static_cast<unsigned char>(t[i + k]);
-            if ((d & 0xC0) != 0x80) return linia;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return linia;
-        i += n + 1;
-    }
-    return 0;
+    const std::size_t zly = base::invalidUtf8At(t);
+    if (zly == std::string_view::npos) return 0;
+    return 1 + static_cast<std::size_t>(std::count(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(zly), '\n'));
 }
 
 void dopiszPole(std::string& out, std::string_view pole, char separator) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "http/framing.h"
 #include "http/http.h"
 #include "http/router.h"
@@ -127,8 +128,8 @@ bool serveOne(std::string_view& in) {
                                           std::move(headers), msg.body());
     bool utf8 = true;
     for (const auto& [k, v] : req.form) {
-        check(http::validUtf8(k) == referenceUtf8(k));
-        check(http::validUtf8(v) == referenceUtf8(v));
+        check(base::validUtf8(k) == referenceUtf8(k));
+        check(base::validUtf8(v) == referenceUtf8(v));
         utf8 = utf8 && referenceUtf8(k) && referenceUtf8(v);
     }
     check(http::formIsUtf8(req.form) == utf8);
@@ -143,7 +144,7 @@ bool serveOne(std::string_view& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view in(reinterpret_cast<const char*>(data), size);
-    check(http::validUtf8(in) == referenceUtf8(in));
+    check(base::validUtf8(in) == referenceUtf8(in));
     for (int i = 0; i < 8 && !in.empty(); ++i)
         if (!serveOne(in)) break;
     return 0;

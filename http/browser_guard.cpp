@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "http/ascii.h"
+#include "base/ascii.h"
 
 namespace http {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 std::string lower(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (char c : s) out.push_back(asciiLower(c));
+    for (char c : s) out.push_back(base::asciiLower(c));
     return out;
 }
 
@@ -28,7 +28,7 @@ std::string authority(std::string_view hostPort, std::string_view scheme) {
 
 bool has(const Pairs& headers, std::string_view name) {
     for (const auto& [k, v] : headers)
-        if (iequals(k, name)) return true;
+        if (base::iequals(k, name)) return true;
     return false;
 }
 

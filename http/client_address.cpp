@@ -3,16 +3,14 @@
 
 #include <boost/asio/ip/address.hpp>
 
-#include "http/ascii.h"
+#include "base/ascii.h"
 
 namespace http {
 namespace {
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+using base::asciiLower;
+using base::iequals;
+using base::trimBlanks;
 
 std::string_view lastElement(std::string_view list) {
     std::size_t comma = list.rfind(',');

@@ -5,7 +5,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "http/ascii.h"
+#include "base/ascii.h"
 #include "http/static_encoding.h"
 
 namespace http {
@@ -31,16 +31,16 @@ private:
 bool textType(std::string_view type) {
     const std::size_t semi = type.find(';');
     const std::string_view media = type.substr(0, semi);
-    if (media.size() >= 5 && iequals(media.substr(0, 5), "text/")) return true;
+    if (media.size() >= 5 && base::iequals(media.substr(0, 5), "text/")) return true;
     for (std::string_view t : {"application/json", "application/javascript", "application/manifest+json",
                                "image/svg+xml"})
-        if (iequals(media, t)) return true;
+        if (base::iequals(media, t)) return true;
     return false;
 }
 
 bool hasHeader(const Pairs& headers, std::string_view name) {
     for (const auto& [k, v] : headers)
-        if (iequals(k, name)) return true;
+        if (base::iequals(k, name)) return true;
     return false;
 }
 

@@ -1,7 +1,8 @@
 // What the server checks in a request beyond Beast's parser: framing that
 // two parsers could read differently, and form text that is not UTF-8.
 #include "http/framing.h"
-#include "http/ascii.h"
+#include "base/ascii.h"
+#include "base/utf8.h"
 
 #include <vector>
 
@@ -28,41 +29,9 @@ std::vector<std::string_view> listElements(std::string_view v) {
 
 }  // namespace
 
-bool validUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t n;
-        unsigned lo = 0x80, hi = 0xbf;  // the range of the second byte
-        if (c >= 0xc2 && c <= 0xdf) {
-            n = 1;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            n = 2;
-            if (c == 0xe0) lo = 0xa0;
-            if (c == 0xed) hi = 0x9f;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            n = 3;
-            if (c == 0xf0) lo = 0x90;
-            if (c == 0xf4) hi = 0x8f;
-        } else {
-            return false;
-        }
-        if (i + n >= s.size()) return false;  // cut short
-        for (std::size_t k = 1; k <= n; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if (k == 1 ? (d < lo || d > hi) : (d < 0x80 || d > 0xbf)) return false;
-        }
-        i += n + 1;
-    }
-    return true;
-}
-
 bool formIsUtf8(const Pairs& form) {
     for (const auto& [k, v] : form)
-        if (!validUtf8(k) || !validUtf8(v)) return false;
+        if (!base::validUtf8(k) || !base::validUtf8(v)) return false;
     return true;
 }
 
@@ -87,9 +56,9 @@ int framingError(const bhttp::request_header<>& head) {
     if (lengths > 1) return 400;
     if (!transfer) return 0;
     // Chunked must come last and once; HTTP/1.0 has no transfer codings.
-    if (head.version() < 11 || codings.empty() || !iequals(codings.back(), "chunked")) return 400;
+    if (head.version() < 11 || codings.empty() || !base::iequals(codings.back(), "chunked")) return 400;
     for (std::size_t i = 0; i + 1 < codings.size(); ++i)
-        if (iequals(codings[i], "chunked")) return 400;
+        if (base::iequals(codings[i], "chunked")) return 400;
     return codings.size() == 1 ? 0 : 501;
 }
 

@@ -15,9 +15,6 @@ namespace http {
 // (or any in HTTP/1.0), no Host in HTTP/1.1, more than one Host.
 int framingError(const boost::beast::http::request_header<>& head);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool validUtf8(std::string_view s);
-
 // Form names and values reach the database as UTF-8 text: bytes that are
 // not UTF-8 would only make it refuse them halfway through a handler.
 bool formIsUtf8(const Pairs& form);

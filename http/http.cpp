@@ -2,7 +2,7 @@
 // HTTP dates.  Written by hand to stay lenient: one bad pair never costs the
 // rest of a form.
 #include "http/http.h"
-#include "http/ascii.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,20 +12,11 @@
 namespace http {
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using base::asciiLower;
+using base::hexValue;
+using base::iequals;
+using base::isSpace;
+using base::trim;
 
 bool isTokenChar(unsigned char c) {
     if (c >= '0' && c <= '9') return true;

@@ -22,7 +22,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "http/ascii.h"
+#include "base/ascii.h"
 #include "http/browser_guard.h"
 #include "http/client_address.h"
 #include "http/compression.h"
@@ -179,7 +179,7 @@ private:
 
         if (!parser.is_done()) {
             auto expect = head[bhttp::field::expect];
-            if (head.version() >= 11 && iequals(expect, "100-continue")) {
+            if (head.version() >= 11 && base::iequals(expect, "100-continue")) {
                 static constexpr std::string_view cont = "HTTP/1.1 100 Continue\r\n\r\n";
                 stream_.expiresAfter(opt_.writeTimeout);
                 asio::write(stream_, asio::buffer(cont.data(), cont.size()), ec);

@@ -2,25 +2,23 @@
 
 #include <cstddef>
 
-#include "http/ascii.h"
+#include "base/ascii.h"
 
 namespace http {
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+using base::asciiLower;
+using base::iequals;
+using base::trimBlanks;
 
 // "q=0", "q=0.0", "q=0.000" refuse; any other weight (or none) accepts.
 bool weightAboveZero(std::string_view params) {
     while (!params.empty()) {
         std::size_t semi = params.find(';');
-        std::string_view p = trim(params.substr(0, semi));
+        std::string_view p = trimBlanks(params.substr(0, semi));
         params = semi == std::string_view::npos ? std::string_view{} : params.substr(semi + 1);
-        if (p.size() < 2 || asciiLower(p[0]) != 'q' || trim(p.substr(1)).empty() || trim(p.substr(1))[0] != '=') continue;
-        std::string_view q = trim(trim(p.substr(1)).substr(1));
+        if (p.size() < 2 || asciiLower(p[0]) != 'q' || trimBlanks(p.substr(1)).empty() || trimBlanks(p.substr(1))[0] != '=') continue;
+        std::string_view q = trimBlanks(trimBlanks(p.substr(1)).substr(1));
         for (char c : q)
             if (c != '0' && c != '.') return true;
         return false;
@@ -41,7 +39,7 @@ bool acceptsGzip(std::string_view header) {
         std::string_view item = header.substr(0, comma);
         header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
         std::size_t semi = item.find(';');
-        std::string_view name = trim(item.substr(0, semi));
+        std::string_view name = trimBlanks(item.substr(0, semi));
         std::string_view params = semi == std::string_view::npos ? std::string_view{} : item.substr(semi + 1);
         if (iequals(name, "gzip") || iequals(name, "x-gzip")) {
             gzipNamed = true;

@@ -21,7 +21,7 @@
 
 #include "http/static_files.h"
 
-#include "http/ascii.h"
+#include "base/ascii.h"
 #include "http/open_files.h"
 #include "http/static_encoding.h"
 
@@ -63,7 +63,7 @@ std::string contentTypeFor(std::string_view path) {
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return "application/octet-stream";
     std::string ext;
-    for (char c : path.substr(dot + 1)) ext.push_back(asciiLower(c));
+    for (char c : path.substr(dot + 1)) ext.push_back(base::asciiLower(c));
     struct Entry {
         const char* ext;
         const char* type;

@@ -8,11 +8,12 @@
 #include <string>
 
 #include "server/isnumeric.h"
+#include "base/ascii.h"
 
 namespace sztanga {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using base::isDigit;
 
 bool equalsNoCase(std::string_view s, std::string_view word) {
     if (s.size() != word.size()) return false;

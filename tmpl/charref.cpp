@@ -1,18 +1,15 @@
 #include "tmpl/charref.h"
+#include "base/ascii.h"
 
 #include <cstdint>
 
 namespace tmpl::detail {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isAlnum(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-int hexValue(char c) {
-    if (isDigit(c)) return c - '0';
-    return (c | 0x20) - 'a' + 10;
-}
+using base::hexValue;
+using base::isAlnum;
+using base::isDigit;
+using base::isHexDigit;
 
 struct Named {
     std::string_view name;  // with its ";" where the reference needs one
@@ -61,7 +58,7 @@ std::size_t numeric(std::string_view s, std::size_t i, std::string& out) {
     if (hex) ++j;
     const std::size_t digits = j;
     std::uint32_t cp = 0;
-    for (; j < s.size() && (hex ? isHex(s[j]) : isDigit(s[j])); ++j) {
+    for (; j < s.size() && (hex ? isHexDigit(s[j]) : isDigit(s[j])); ++j) {
         const std::uint32_t d = static_cast<std::uint32_t>(hex ? hexValue(s[j]) : s[j] - '0');
         cp = cp > 0x10FFFF ? cp : cp * (hex ? 16 : 10) + d;  // stays out of range once out
     }

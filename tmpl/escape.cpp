@@ -1,4 +1,5 @@
 #include "tmpl/escape.h"
+#include "base/ascii.h"
 
 #include <array>
 
@@ -47,9 +48,7 @@ constexpr UrlTable kUrl;
 
 constexpr char kHex[] = "0123456789abcdef";
 
-bool isHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+using base::isHexDigit;
 
 void appendPercent(std::string& out, unsigned char c) {
     const char b[3] = {'%', kHex[c >> 4], kHex[c & 15]};
@@ -66,7 +65,7 @@ void appendUrl(std::string& out, std::string_view s, bool query) {
         if (k == kUnreserved) continue;
         if (!query) {
             if (k == kReserved && c != '&' && c != '+') continue;
-            if (k == kPercent && i + 2 < s.size() && isHex(s[i + 1]) && isHex(s[i + 2]))
+            if (k == kPercent && i + 2 < s.size() && isHexDigit(s[i + 1]) && isHexDigit(s[i + 2]))
                 continue;
         }
         out.append(s.data() + run, i - run);

@@ -3,14 +3,15 @@
 #include <charconv>
 
 #include "tmpl/tmpl.h"
+#include "base/ascii.h"
 
 namespace tmpl::detail {
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+using base::isSpace;
 bool isIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isIdent(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using base::isDigit;
 
 std::string quoteChar(char c) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "control character";

@@ -3,38 +3,26 @@
 #include <array>
 
 #include "tmpl/charref.h"
+#include "base/ascii.h"
 
 namespace tmpl::detail {
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool iequal(std::string_view a, std::string_view lowerB) {
-    if (a.size() != lowerB.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lowerB[i]) return false;
-    return true;
-}
-bool istarts(std::string_view a, std::string_view lowerB) {
-    return a.size() >= lowerB.size() && iequal(a.substr(0, lowerB.size()), lowerB);
-}
-bool icontains(std::string_view a, std::string_view lowerB) {
-    for (std::size_t i = 0; i + lowerB.size() <= a.size(); ++i)
-        if (iequal(a.substr(i, lowerB.size()), lowerB)) return true;
-    return false;
-}
+using base::icontains;
+using base::iequals;
+using base::isAlpha;
+using base::isSpace;
+using base::istartsWith;
 
 // Bytes that end a tag name; attribute names end at "=" too.
 bool endsTagName(char c) { return isSpace(c) || c == '/' || c == '>'; }
 bool endsAttrName(char c) { return endsTagName(c) || c == '='; }
 
 Elem elemKind(std::string_view name) {
-    if (iequal(name, "script")) return Elem::Script;
-    if (iequal(name, "style")) return Elem::Style;
-    if (iequal(name, "textarea")) return Elem::Textarea;
-    if (iequal(name, "title")) return Elem::Title;
+    if (iequals(name, "script")) return Elem::Script;
+    if (iequals(name, "style")) return Elem::Style;
+    if (iequals(name, "textarea")) return Elem::Textarea;
+    if (iequals(name, "title")) return Elem::Title;
     return Elem::None;
 }
 
@@ -68,7 +56,7 @@ std::size_t findEndTag(std::string_view s, std::size_t i, Elem e) {
     const std::string_view name = elemName(e);
     for (std::size_t p = s.find("</", i); p != std::string_view::npos; p = s.find("</", p + 1)) {
         const std::size_t q = p + 2;
-        if (q + name.size() > s.size() || !iequal(s.substr(q, name.size()), name)) continue;
+        if (q + name.size() > s.size() || !iequals(s.substr(q, name.size()), name)) continue;
         const std::size_t r = q + name.size();
         if (r == s.size() || endsTagName(s[r])) return r;
     }
@@ -85,7 +73,7 @@ bool endsInEndTagStart(std::string_view s, Elem e) {
     if (tail[0] != '/') return false;
     const std::string_view name = elemName(e);
     const std::string_view got = tail.substr(1);
-    return got.size() < name.size() && iequal(got, name.substr(0, got.size()));
+    return got.size() < name.size() && iequals(got, name.substr(0, got.size()));
 }
 
 // What a URL parser drops before a URL: C0 controls and the space.  (A NUL
@@ -331,22 +319,22 @@ bool resume(Context& c, std::string_view s, std::string& why) {
 }  // namespace
 
 Attr attrKind(std::string_view name) {
-    if (istarts(name, "data-"))
+    if (istartsWith(name, "data-"))
         name.remove_prefix(5);
     else if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) {
-        if (iequal(name.substr(0, colon), "xmlns")) return Attr::Url;
+        if (iequals(name.substr(0, colon), "xmlns")) return Attr::Url;
         name.remove_prefix(colon + 1);
     }
-    if (istarts(name, "on")) return Attr::Script;
-    if (iequal(name, "style")) return Attr::Style;
+    if (istartsWith(name, "on")) return Attr::Script;
+    if (iequals(name, "style")) return Attr::Style;
     if (icontains(name, "srcset")) return Attr::Srcset;
-    if (iequal(name, "srcdoc")) return Attr::Srcdoc;
-    if (iequal(name, "content")) return Attr::Content;
+    if (iequals(name, "srcdoc")) return Attr::Srcdoc;
+    if (iequals(name, "content")) return Attr::Content;
     static constexpr std::string_view kUrlAttrs[] = {
         "href",     "action", "formaction", "cite",    "poster", "background", "data",
         "codebase", "longdesc", "manifest", "icon",    "usemap", "profile",    "classid", "archive"};
     for (std::string_view u : kUrlAttrs)
-        if (iequal(name, u)) return Attr::Url;
+        if (iequals(name, u)) return Attr::Url;
     if (icontains(name, "src") || icontains(name, "uri") || icontains(name, "url")) return Attr::Url;
     return Attr::Normal;
 }
