@@ -22,6 +22,7 @@
 #include "training/dzisiaj.h"
 #include "training/historia.h"
 #include "training/planowanie.h"
+#include "training/usun_z_planu.h"
 #include "training/ustawienia.h"
 #include "training/wpis.h"
 #include "training/zapis_dnia.h"
@@ -78,6 +79,7 @@ http::Router makeRouter(App& app, StanKont& konta) {
     r.handle("/historia/", bind(historia));
     r.handle("/wpis/", bind(poprawaWpisu));
     r.handle("/zapiszdzien/", bind(zapisDnia));
+    r.handle("/usunzplanu/", bind(usunZPlanu));
     r.handle("/cel/", bind(zmianaCelu));
     r.handle("/dane/dzisiaj", bind(daneDzisiaj), http::RouteOptions::noForm());
     r.handle("/dane/ustawienia", bind(daneUstawien), http::RouteOptions::noForm());

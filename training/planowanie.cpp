@@ -39,6 +39,13 @@ constexpr const char* kIdentyfikatory =
     "SELECT id_cwiczenie FROM baza.cwiczenie WHERE nazwa=? and (uzytkownik=? or uzytkownik=1)";
 constexpr const char* kDodajDoPlanu =
     "INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar,serie) VALUES (?, ?, ?, ?, ? )";
+// A plan row marks the count of the workouts already recorded, so that an
+// exercise planned again after it left the plan (its history kept) rises
+// at its next step, never at once.
+constexpr const char* kZnacznikHistorii =
+    "UPDATE baza.trening_cel SET ostatni_wzrost=(SELECT COUNT(*) FROM baza.trening_rzeczywisty AS a, "
+    "baza.cwiczenie AS b WHERE a.id_cwiczenia=b.id_cwiczenie AND b.nazwa=? AND a.id_uzytkownik=? AND "
+    "(b.uzytkownik=? OR b.uzytkownik=1)) WHERE id_cwiczenie=? AND id_uzytkownik=?";
 constexpr const char* kRodzaj = "select rodzaj_treningu from baza.zmiany where id_uzytkownik=? ";
 constexpr const char* kPelnaLista = "select nazwa from baza.cwiczenie where (uzytkownik=? or uzytkownik=1)";
 constexpr const char* kListaBrzuch =
@@ -162,6 +169,8 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
                         continue;
                     }
                     wstawione.push_back(std::move(wstaw));
+                    b.query(kZnacznikHistorii, {db::text(nazwa), db::text(id), db::text(id), db::integer(idCwiczenia),
+                                                db::text(id)});
                 }
             }
         }

@@ -6,7 +6,7 @@
 //   "Nazwa"        the exercise, as the log names it (an exercise of the plan)
 //   "Data"         the day, "2026-12-30"
 //   "Powtorzenia"  whole number 0..1000
-//   "Ciezar"       kg 0..2000, a decimal point or comma allowed
+//   "Ciezar"       kg 0..2000, at most two places after a point or comma
 //   "Serie"        whole number 0..1000
 // Answer: a message, then the log page after the progression (as "/wypisz/"
 // shows it), with the status telling what happened:
@@ -26,6 +26,7 @@
 #include <initializer_list>
 
 #include "db/baza.h"
+#include "pages/dziesietna.h"
 #include "pages/records.h"
 #include "server/odmowa.h"
 #include "server/render.h"
@@ -52,8 +53,12 @@ constexpr const char* kZapisz =
     "INSERT INTO baza.trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "
     "VALUES (?, ?, ?, ?, ?, ?)";
 
+// The entry as stored, for the message (the column decides how a fraction is kept).
+constexpr const char* kZapisany =
+    "SELECT powtorzenia, CAST(ciezar AS CHAR), serie FROM baza.trening_rzeczywisty WHERE id_cwiczenia = ? AND "
+    "id_uzytkownik = ? AND data_t = ?";
+
 constexpr auto kMaksPowtorzen = static_cast<std::int64_t>(kZakresPowtorzen.doWlacznie);
-constexpr auto kMaksCiezaru = static_cast<std::int64_t>(kZakresCiezaru.doWlacznie);
 constexpr auto kMaksSerii = static_cast<std::int64_t>(kZakresSerii.doWlacznie);
 
 struct Wynik {
@@ -79,10 +84,10 @@ Wynik zapisz(App& app, db::Baza& b, http::Request& r, const std::string& id) {
                       ") — nic nie zapisano.");
 
     const auto powtorzenia = liczbaCalkowita(r.formValue("Powtorzenia"), 0, kMaksPowtorzen);
-    const auto ciezar = ciezarZFormularza(r.formValue("Ciezar"), kMaksCiezaru);
+    const auto ciezar = czytajCiezar(r.formValue("Ciezar"));
     const auto serie = liczbaCalkowita(r.formValue("Serie"), 0, kMaksSerii);
     if (!powtorzenia) return odrzuc("Powtórzenia muszą być liczbą całkowitą od 0 do 1000 — nic nie zapisano.");
-    if (!ciezar) return odrzuc("Ciężar musi być liczbą od 0 do 2000 kg — nic nie zapisano.");
+    if (!ciezar) return odrzuc(std::string(kZlyCiezar) + " Nic nie zapisano.");
     if (!serie) return odrzuc("Serie muszą być liczbą całkowitą od 0 do 1000 — nic nie zapisano.");
 
     if (policz(b, kWPlanie, {db::text(nazwa), db::text(id), db::text(id)}) == 0)
@@ -92,19 +97,27 @@ Wynik zapisz(App& app, db::Baza& b, http::Request& r, const std::string& id) {
                                 "” — nic nie zapisano. Popraw go w historii ćwiczenia."};
     if (policz(b, kTegoDnia, {db::text(nazwa), db::text(id), db::text(data), db::text(id)}) > 0) return zajety;
 
-    bool zapisano = false;
+    std::int64_t zapisany = 0;  // the catalogue id of a row stored
+    const std::string kg = zKropka(*ciezar);
     db::Result ids = b.query(kIdentyfikatory, {db::text(nazwa), db::text(id)});
     while (ids.next()) {
+        const std::int64_t idCwiczenia = ids.int64(0);
         db::Result wstaw;
-        zapisano |= b.insertUnlessDuplicate(kZapisz,
-                                            {db::integer(ids.int64(0)), db::text(id), db::integer(*powtorzenia),
-                                             db::integer(*ciezar), db::integer(*serie), db::text(data)},
-                                            wstaw);
+        if (b.insertUnlessDuplicate(kZapisz,
+                                    {db::integer(idCwiczenia), db::text(id), db::integer(*powtorzenia), db::text(kg),
+                                     db::integer(*serie), db::text(data)},
+                                    wstaw))
+            zapisany = idCwiczenia;
     }
     // Every insert met an entry stored in the meantime by a simultaneous request.
-    if (!zapisano) return zajety;
-    return {200, "Zapisano „" + nazwa + "” z dnia " + dataPolska(data) + ": " + std::to_string(*powtorzenia) + " × " +
-                     std::to_string(*ciezar) + " kg × " + std::to_string(*serie) + "."};
+    if (zapisany == 0) return zajety;
+    db::Result wpis = b.query(kZapisany, {db::integer(zapisany), db::text(id), db::text(data)});
+    if (!wpis.next()) return zajety;  // deleted in the meantime
+    const std::int64_t p = wpis.int64(0);
+    const std::optional<Dziesietna> c = czytajZaokraglajac(wpis.text(1));
+    const std::int64_t se = wpis.int64(2);
+    return {200, "Zapisano „" + nazwa + "” z dnia " + dataPolska(data) + ": " + std::to_string(p) + " × " +
+                     (c ? zPrzecinkiem(*c) : wpis.text(1)) + " kg × " + std::to_string(se) + "."};
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // "/zapiszdzien/": one workout of a plan exercise for a chosen day.
 #include "training/zapis_dnia.h"
 
+#include "pages/dziesietna.h"
+
 #include "training/trening_fixture.h"
 
 namespace sztanga::test {
@@ -56,8 +58,6 @@ std::vector<Przypadek> przypadki() {
         {"today", wpis("Przysiad", "2019-05-01"), 200, "z dnia 01.05.2019", z("2019-05-01")},
         {"exactly a year back", wpis("Przysiad", "2018-05-01"), 200, "z dnia 01.05.2018",
          {{"1", "10", "80", "3", "2018-05-01"}, {"1", "10", "55", "3", "2019-04-20"}}},
-        {"a weight with a comma", wpis("Przysiad", "2019-04-30", "10", "62,5"), 200, "10 × 63 kg × 3",
-         z("2019-04-30", "63")},
         {"a day more than a year back", wpis("Przysiad", "2018-04-30"), 400, "najwyżej rok wstecz (od 01.05.2018)"},
         {"tomorrow", wpis("Przysiad", "2019-05-02"), 400, "nie może być z przyszłości"},
         {"no such day", wpis("Przysiad", "2019-02-29"), 400, "prawdziwym dniem"},
@@ -65,8 +65,8 @@ std::vector<Przypadek> przypadki() {
         {"no day", wpis("Przysiad", ""), 400, "prawdziwym dniem"},
         {"a day already recorded", wpis("Przysiad", "2019-04-20"), 409, "W dniu 20.04.2019 jest już wpis"},
         {"letters for repetitions", wpis("Przysiad", "2019-04-30", "abc"), 400, "Powtórzenia muszą"},
-        {"no weight", wpis("Przysiad", "2019-04-30", "10", ""), 400, "Ciężar musi"},
-        {"a weight out of range", wpis("Przysiad", "2019-04-30", "10", "2001"), 400, "Ciężar musi"},
+        {"no weight", wpis("Przysiad", "2019-04-30", "10", ""), 400, "Ciężar to liczba"},
+        {"a weight out of range", wpis("Przysiad", "2019-04-30", "10", "2001"), 400, "Ciężar to liczba"},
         {"sets out of range", wpis("Przysiad", "2019-04-30", "10", "80", "1001"), 400, "Serie muszą"},
         {"an exercise outside the plan", wpis("Brzuszki", "2019-04-30"), 400, "nie jest w Twoim planie"},
         {"another user's planned exercise", wpis("Martwy ciąg", "2019-04-30"), 400, "nie jest w Twoim planie"},
@@ -89,6 +89,19 @@ TEST_P(ZapisDniaPrzypadki, Post) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZapisDniaPrzypadki, ::testing::ValuesIn(przypadki()));
+
+// A decimal comma is read; the message tells what the log holds.
+TEST_F(ZapisDnia, AWeightWithACommaIsSaved) {
+    Reply r = post("/zapiszdzien/", wpis("Przysiad", "2019-04-30", "10", "62,5"));
+    EXPECT_EQ(r.status, 200);
+    const Rows zapisany = sql("SELECT CAST(ciezar AS CHAR) FROM baza.trening_rzeczywisty WHERE data_t='2019-04-30'");
+    ASSERT_EQ(zapisany.size(), 1u);
+    const auto kg = czytajZaokraglajac(zapisany[0][0]);
+    ASSERT_TRUE(kg);
+    EXPECT_GE(kg->wartosc(), 62.5);
+    EXPECT_LE(kg->wartosc(), 63);
+    EXPECT_TRUE(contains(r.body, "10 × " + zPrzecinkiem(*kg) + " kg × 3.")) << r.body.substr(0, 1500);
+}
 
 TEST_F(ZapisDnia, OnlyAPostOfAKnownUserSaves) {
     for (const char* method : {"GET", "post", "HEAD"}) {

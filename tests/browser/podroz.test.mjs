@@ -197,7 +197,8 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     const tak = page.potwierdz(`Usunąć „${DRUGIE}” z planu?`, true);
     await kliknij(page, usun);
     assert.ok(tak.widziane);
-    assert.deepEqual(await widoczne(page, '.potwierdzenie'), ['Ćwiczenie usunięte z planu razem z jego historią.']);
+    assert.deepEqual(await widoczne(page, '.potwierdzenie'),
+      ['Ćwiczenie usunięte z planu; jego historia, rekordy i wykresy zostały. Dodane ponownie w planerze, będzie je kontynuować.']);
     assert.deepEqual((await page.getByRole('rowheader').allInnerTexts()).sort(), [WSPOLNE, WLASNE].sort());
     await obejrzyj(page, '15-dziennik-usunieto');
   });
