@@ -4,7 +4,8 @@
 # CLIENT OPTIONs go first to every mariadb client call (for example
 # --no-defaults --socket=var/mariadb/sock -uroot); with none, the client
 # connects as it does by itself (on Debian, as root: root over the socket).
-# --app connects as the server does, from SZTANGA_DB_* (for --check).
+# --app connects as the server does, from SZTANGA_DB_* (for --check),
+# through SZTANGA_DB_SOCKET when it is set.
 # --check changes nothing and says whether the database fits this code.
 #
 # - A database without tables gets db/schema.sql, the whole current schema,
@@ -45,8 +46,13 @@ say() { echo "migrate: $*" >&2; }
 if [ $app = 1 ]; then
     : "${SZTANGA_DB_USER:?migrate: --app needs SZTANGA_DB_USER and SZTANGA_DB_PASSWORD}"
     export MYSQL_PWD=${SZTANGA_DB_PASSWORD:-}
-    opts=(--no-defaults -h"${SZTANGA_DB_HOST:-127.0.0.1}" -P"${SZTANGA_DB_PORT:-3306}"
-          -u"$SZTANGA_DB_USER" ${opts[@]+"${opts[@]}"})
+    # As the server: through SZTANGA_DB_SOCKET when set, else over TCP.
+    if [ -n "${SZTANGA_DB_SOCKET:-}" ]; then
+        where=(--socket="$SZTANGA_DB_SOCKET")
+    else
+        where=(-h"${SZTANGA_DB_HOST:-127.0.0.1}" -P"${SZTANGA_DB_PORT:-3306}")
+    fi
+    opts=(--no-defaults "${where[@]}" -u"$SZTANGA_DB_USER" ${opts[@]+"${opts[@]}"})
 fi
 sql() { mariadb ${opts[@]+"${opts[@]}"} --default-character-set=utf8mb4 --batch --skip-column-names "$@"; }
 

@@ -18,6 +18,7 @@
 #include "progress/obwody.h"
 #include "progress/wymiary.h"
 #include "progress/wyniki.h"
+#include "server/zdrowie.h"
 #include "training/cel.h"
 #include "training/dzisiaj.h"
 #include "training/historia.h"
@@ -83,6 +84,9 @@ http::Router makeRouter(App& app, StanKont& konta) {
     r.handle("/cel/", bind(zmianaCelu));
     r.handle("/dane/dzisiaj", bind(daneDzisiaj), http::RouteOptions::noForm());
     r.handle("/dane/ustawienia", bind(daneUstawien), http::RouteOptions::noForm());
+    // For the load balancer: no session, no console lines.
+    r.handle("/zdrowie", [&app](http::Response& w, http::Request& q) { zdrowie(app, w, q); },
+             http::RouteOptions::noForm());
     r.otherwise(bind(nieZnaleziono));
     return r;
 }

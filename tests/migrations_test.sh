@@ -103,5 +103,13 @@ out=$(own --check 2>&1); [ $? = 2 ] && grep -q "to apply: 2 3" <<<"$out" || fail
 [ "$(root -e "INSERT INTO $scratch.t (a) VALUES (3); SELECT b FROM $scratch.t WHERE a = 3")" = 8 ] ||
     fail "the trigger of 0003_wyzwalacz.sql does not act"
 
+# The service's pre-start check connects as the server does: through
+# SZTANGA_DB_SOCKET when it is set (the host named here answers nothing).
+if [ -n "${SZTANGA_DB_USER:-}" ] && [ -n "${SZTANGA_TESTDB_SOCKET:-}" ]; then
+    out=$(SZTANGA_DB_SOCKET=$SZTANGA_TESTDB_SOCKET SZTANGA_DB_HOST=192.0.2.1 SZTANGA_DB_PORT=1 \
+          timeout 20 "$here/scripts/migrate.sh" --check --app 2>&1) || fail "--check --app over the socket: $out"
+    grep -q "up to date" <<<"$out" || fail "--check --app over the socket said: $out"
+fi
+
 [ $failures = 0 ] && echo "migrations: ok ($(ls "$here"/db/migrations/[0-9]*.sql 2>/dev/null | wc -l) migrations)"
 [ $failures = 0 ]
