@@ -45,6 +45,7 @@ bool RateLimiter::take(std::string_view key, time_point now) {
     time_point next = from + step_;
     if (next - now > period_) {
         touch(it);  // a refused key is one in use: it stays
+        refusals_.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
     if (it == map_.end()) {

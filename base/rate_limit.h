@@ -10,6 +10,8 @@
 // touched longest ago makes room (its allowance starts whole again).  Keys
 // untouched for a whole `period` are whole, so only a table that fills up
 // within one period forgets anything that matters.
+#include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <cstddef>
 #include <list>
@@ -37,6 +39,8 @@ public:
 
     bool unlimited() const { return burst_ == 0; }
     std::size_t size();  // keys held now
+    // Attempts refused by take since start.
+    std::uint64_t refusals() const { return refusals_.load(std::memory_order_relaxed); }
 
 private:
     // Keys by their place in the map (the key of a map node never moves).
@@ -57,6 +61,7 @@ private:
     std::size_t maxKeys_;
     Map map_;
     Order order_;  // least recently touched first
+    std::atomic<std::uint64_t> refusals_{0};
 };
 
 // Keys seen lately (a client address that logged in to an account), in

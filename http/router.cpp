@@ -118,6 +118,12 @@ const Router::Route* Router::find(std::string_view path) const {
     return best;
 }
 
+std::vector<std::string> Router::patterns() const {
+    std::vector<std::string> out;
+    for (const auto& r : routes_) out.push_back(r.pattern);
+    return out;
+}
+
 const std::string* Router::match(std::string_view path) const {
     const Route* r = find(path);
     return r ? &r->pattern : nullptr;

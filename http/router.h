@@ -71,6 +71,9 @@ public:
     // is a line of plain text.
     void otherwise(Handler h) { otherwise_ = std::move(h); }
 
+    // Every registered pattern, in the order of registration.
+    std::vector<std::string> patterns() const;
+
     // The handler pattern that a clean path matches, or nullptr.
     const std::string* match(std::string_view cleanPath) const;
 

@@ -65,6 +65,14 @@ bool folded(std::string_view head) {
     return false;
 }
 
+// Our own 503: a short Polish page, whole in one write.
+constexpr std::string_view kBusyPage =
+    "<!DOCTYPE html>\n<html lang=\"pl\"><head><meta charset=\"utf-8\">"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+    "<title>Serwer zaj\xc4\x99ty</title></head>\n<body><h1>Serwer jest chwilowo zaj\xc4\x99ty</h1>\n"
+    "<p>Zbyt wiele po\xc5\x82\xc4\x85""cze\xc5\x84 naraz. Spr\xc3\xb3""buj ponownie za chwil\xc4\x99.</p>\n"
+    "<p><a href=\"/start/\">Strona startowa</a></p></body></html>\n";
+
 using LargeBodies = std::counting_semaphore<>;
 
 // A turn for a large body: taken only when `large`, given back on every path.
@@ -144,7 +152,9 @@ private:
             sendError(400, "Bad Request");
             return false;
         }
+        route_ = {};
         bhttp::read_header(stream_, buffer_, parser, ec);
+        started_ = std::chrono::steady_clock::now();
         if (ec) return readFailed(ec);
         if (int status = framingError(parser.get())) {
             sendError(status, status == 501 ? "Not Implemented" : "Bad Request");
@@ -159,13 +169,14 @@ private:
         req.clientAddress = clientAddress(peer_, opt_.trustedProxy, req.headers);
         // A proxy's connection counts for the client it carries just now.
         if (!opt_.trustedProxy.empty() && peer_ == opt_.trustedProxy && !slot_->moveTo(req.clientAddress)) {
-            sendError(503, "Service Unavailable");
+            sendError(503, "Service Unavailable", "connections_per_address");
             return false;
         }
         const RouteOptions route = router_.optionsFor(req.path);
+        if (const std::string* p = router_.match(req.path)) route_ = *p;
         const std::size_t limit = route.bodyFor(req);
         if (parser.content_length() && *parser.content_length() > limit) {
-            sendError(413, "Request Entity Too Large");
+            sendError(413, "Request Entity Too Large", "body_size");
             return false;
         }
         parser.body_limit(limit);
@@ -173,7 +184,7 @@ private:
         // keeps it until its answer is sent.
         LargeBodyTurn turn(largeBodies_, limit > RouteOptions{}.body);
         if (!turn.wait(opt_.largeBodyWait)) {
-            sendError(503, "Service Unavailable");
+            sendError(503, "Service Unavailable", "large_bodies");
             return false;
         }
 
@@ -199,7 +210,7 @@ private:
         if (req.method == "POST" && fromAnotherSite(req)) req.method = "GET";
         if (route.parsesForm) {
             if (!parseForm(req, route.formPairs)) {
-                sendError(413, "Request Entity Too Large");
+                sendError(413, "Request Entity Too Large", "form_pairs");
                 return false;
             }
             if (!formIsUtf8(req.form)) {
@@ -213,9 +224,11 @@ private:
         } catch (const std::exception& e) {
             // Every result and handle of the request is released by now.
             log_(e.what());
+            seen(0);
             return false;
         } catch (...) {
             log_("request failed");
+            seen(0);
             return false;
         }
         // Nothing that large is sent, however slowly it would be read.
@@ -224,12 +237,14 @@ private:
                  "): over " + std::to_string(opt_.responseLimit));
             std::string().swap(res.body);
             res.file.reset();
-            sendError(500, "Internal Server Error");
+            sendError(500, "Internal Server Error", "response_size");
             return false;
         }
         if (route.compresses) compressForClient(res, req);
         addSecurityHeaders(res.headers, route.cacheable);
-        if (!send(res, msg.version(), keepAlive, headOnly)) return false;
+        const bool sent = send(res, msg.version(), keepAlive, headOnly);
+        seen(res.status);
+        if (!sent) return false;
         if (!keepAlive) lingeringClose();
         return keepAlive;
     }
@@ -311,9 +326,9 @@ private:
     // a closed stream ends it without a word.
     bool readFailed(const error_code& ec) {
         if (ec == bhttp::error::header_limit) {
-            sendError(431, "Request Header Fields Too Large");
+            sendError(431, "Request Header Fields Too Large", "head_size");
         } else if (ec == bhttp::error::body_limit) {
-            sendError(413, "Request Entity Too Large");
+            sendError(413, "Request Entity Too Large", "body_size");
         } else if (ec == bhttp::error::end_of_stream) {
         } else if (isHttpError(ec)) {
             // Also a request cut short by the client's half-close: it may
@@ -323,11 +338,20 @@ private:
         return false;
     }
 
-    void sendError(int status, std::string_view reason) {
-        const std::string body = std::to_string(status) + " " + std::string(reason);
-        std::string msg = "HTTP/1.1 " + body + "\r\n";
+    void seen(int status, std::string_view limit = {}) {
+        if (!opt_.observe) return;
+        const auto took = std::chrono::steady_clock::now() - started_;
+        opt_.observe(Seen{route_, status, std::chrono::duration_cast<std::chrono::nanoseconds>(took), limit});
+    }
+
+    // A refusal of the server's own; a 503 gets a Polish page, the others a
+    // line of plain text.
+    void sendError(int status, std::string_view reason, std::string_view limit = {}) {
+        const std::string body = status == 503 ? std::string(kBusyPage) : std::to_string(status) + " " + std::string(reason);
+        std::string msg = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
         field(msg, "Date", date());
-        field(msg, "Content-Type", "text/plain; charset=utf-8");
+        field(msg, "Content-Type", status == 503 ? "text/html; charset=utf-8" : "text/plain; charset=utf-8");
+        if (status == 503) field(msg, "Retry-After", "5");
         Pairs guard;
         addSecurityHeaders(guard, false);
         for (const auto& [k, v] : guard) field(msg, k, v);
@@ -337,6 +361,7 @@ private:
         error_code ec;
         stream_.expiresAfter(opt_.writeTimeout);
         asio::write(stream_, asio::buffer(msg), ec);
+        seen(status, limit);
         if (!ec) lingeringClose();
     }
 
@@ -378,6 +403,8 @@ private:
     LargeBodies& largeBodies_;
     std::time_t dateSecond_ = -1;
     std::string date_;
+    std::string_view route_;  // the pattern of the request's route (the router's own string)
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace
@@ -414,6 +441,17 @@ Server::~Server() = default;
 
 void Server::listen() {
     error_code ec;
+    if (!impl_->opt.bindAddress.empty()) {
+        const auto address = asio::ip::make_address(impl_->opt.bindAddress, ec);
+        if (!ec) impl_->open(tcp::endpoint(address, impl_->opt.port), ec);
+        if (ec) {
+            error_code ignored;
+            impl_->acceptor.close(ignored);
+            throw std::runtime_error("cannot listen on " + impl_->opt.bindAddress + " port " +
+                                     std::to_string(impl_->opt.port) + ": " + ec.message());
+        }
+        return;
+    }
     // Both address families on one socket where IPv6 exists, else IPv4 alone.
     impl_->open(tcp::endpoint(tcp::v6(), impl_->opt.port), ec);
     if (ec && ec != asio::error::address_in_use && ec != asio::error::access_denied)
@@ -430,9 +468,10 @@ namespace {
 // The answer to a connection over its address's cap, written without
 // waiting (a fresh socket's send buffer takes it whole) before the close.
 void refuse(tcp::socket& socket) {
-    static constexpr std::string_view busy =
-        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n"
-        "Content-Length: 23\r\n\r\n503 Service Unavailable";
+    std::string busy =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/html; charset=utf-8\r\nRetry-After: 5\r\n"
+        "Connection: close\r\nContent-Length: " + std::to_string(kBusyPage.size()) + "\r\n\r\n";
+    busy += kBusyPage;
     error_code ec;
     socket.non_blocking(true, ec);
     socket.write_some(asio::buffer(busy.data(), busy.size()), ec);
@@ -469,6 +508,7 @@ void Server::run() {
         auto slot = impl_->connections.admit(socket.native_handle(), peer);
         if (!slot) {
             refuse(socket);
+            if (impl_->opt.observe) impl_->opt.observe(Seen{{}, 503, {}, "connections_per_address"});
             continue;
         }
         try {

@@ -35,6 +35,23 @@ struct ServerOptions {
     // text, empty: none).  Its connections carry the client's address in a
     // forwarded header, and every Set-Cookie gets Secure.
     std::string trustedProxy;
+    // The one address to listen on (canonical text); empty: every interface.
+    std::string bindAddress;
+    // Told of every answer and refusal, from the connections' threads at once
+    // (metrics); none: nobody is told.
+    std::function<void(const struct Seen&)> observe;
+};
+
+// One answer as the server saw it.  `route` is the pattern of the route that
+// served it, empty for a path that matched none or a request refused before
+// its route was known; `refusedBy` names the limit that refused it (empty:
+// none): "connections_per_address", "large_bodies", "head_size", "body_size",
+// "form_pairs", "response_size".
+struct Seen {
+    std::string_view route;
+    int status = 0;
+    std::chrono::nanoseconds took{0};
+    std::string_view refusedBy;
 };
 
 // Where the server reports what went wrong, one whole line at a time: a
@@ -55,7 +72,7 @@ class Server {
 public:
     Server(const Router& router, ServerOptions opt, ErrorLog log);
     ~Server();
-    // Opens the listening socket on all interfaces; throws std::runtime_error
+    // Opens the listening socket (on all interfaces, unless bindAddress); throws std::runtime_error
     // with the error's text when the port cannot be opened.
     void listen();
     // Serves until the process ends.

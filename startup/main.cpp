@@ -12,11 +12,15 @@
 #include "base/console.h"
 #include "dane/schowek.h"
 #include "db/baza.h"
+#include "db/schema_fit.h"
 #include "http/server_options.h"
 #include "server/app.h"
 #include "server/app_limits.h"
 #include "server/sesje.h"
+#include "startup/metrics.h"
 #include "startup/routes.h"
+
+#include <thread>
 
 using namespace sztanga;
 
@@ -56,8 +60,31 @@ int main(int argc, char**) {
         limitsFromEnv(app);
         http::Router router = makeRouter(app, konta);
 
+        // A database of another schema version is refused before serving; one
+        // that does not answer yet is not (the pages that need none still
+        // work, and /zdrowie tells the load balancer).
+        {
+            db::Baza b(connector);
+            const db::SchemaFit fit = db::checkSchema(b);
+            if (fit.state == db::SchemaFit::State::unreachable) {
+                base::errorLine("starting without a database check: " + fit.message);
+            } else if (!fit.fits()) {
+                base::errorLine("sztanga will not start: " + fit.message);
+                return 1;
+            }
+        }
+
+        base::Metrics metrics(router.patterns());
+        registerReadings(metrics, app, pendingImports);
+        opt.observe = [&metrics](const http::Seen& s) {
+            metrics.request(s.route, s.status, s.took);
+            if (!s.refusedBy.empty()) metrics.refusedBy(s.refusedBy);
+        };
+        std::unique_ptr<MetricsServer> metricsServer = metricsServerFromEnv(metrics);
+
         http::Server server(router, opt, [](std::string_view line) { base::errorLine(line); });
         server.listen();
+        if (metricsServer) std::thread([&metricsServer] { metricsServer->server->run(); }).detach();
         server.run();
     } catch (const std::exception& e) {
         base::errorLine(e.what());

@@ -1,0 +1,31 @@
+#pragma once
+// The operator's metrics: what is read at each scrape, and the server that
+// answers "/metrics" on a port of its own, bound to this machine only.
+#include <memory>
+
+#include "base/metrics.h"
+#include "http/server.h"
+#include "server/app.h"
+
+namespace sztanga {
+
+namespace dane {
+class Schowek;
+}
+
+// Registers the readings of the database slots, the hashing queue, the
+// limits' refusals, the sessions and the waiting imports, and the HTTP
+// layer's limits.
+void registerReadings(base::Metrics& m, App& app, dane::Schowek& imports);
+
+// The metrics server from SZTANGA_METRICS_PORT (unset or 0: none) on
+// SZTANGA_METRICS_ADDRESS (default 127.0.0.1), listening already; its run()
+// is for a thread of its own.  Throws std::runtime_error when the port
+// cannot be opened.
+struct MetricsServer {
+    http::Router router;
+    std::unique_ptr<http::Server> server;
+};
+std::unique_ptr<MetricsServer> metricsServerFromEnv(const base::Metrics& m);
+
+}  // namespace sztanga
