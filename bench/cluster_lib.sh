@@ -200,8 +200,8 @@ cl_lb_start() {
         dbs+="    server db$n $(cl_db_addr "$n"):3306 check"$'\n'
     done
     mkdir -p "$CL_DIR/lb"
-    awk -v lb="$CL_LB" -v apps="$apps" -v dbs="$dbs" -v sock="$CL_DIR/lb/admin.sock" \
-        '{ gsub(/@LB@/, lb); gsub(/@ADMIN_SOCK@/, sock); if ($0 ~ /@APP_SERVERS@/) printf "%s", apps; else if ($0 ~ /@DB_SERVERS@/) printf "%s", dbs; else print }' \
+    awk -v lb="$CL_LB" -v apps="$apps" -v dbs="$dbs" -v sock="$CL_DIR/lb/admin.sock" -v errors="$here/deploy/haproxy/errors" \
+        '{ gsub(/@LB@/, lb); gsub(/@ADMIN_SOCK@/, sock); gsub(/@ERRORS@/, errors); if ($0 ~ /@APP_SERVERS@/) printf "%s", apps; else if ($0 ~ /@DB_SERVERS@/) printf "%s", dbs; else print }' \
         "$here/deploy/haproxy/cluster.cfg" >"$CL_DIR/lb/haproxy.cfg"
     haproxy -c -q -f "$CL_DIR/lb/haproxy.cfg"
     cl_ns lb $(cl_pin_prefix lb) setsid haproxy -f "$CL_DIR/lb/haproxy.cfg" -p "$CL_DIR/lb/pid" </dev/null >"$CL_DIR/lb/out.log" 2>&1 9>&- &

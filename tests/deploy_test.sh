@@ -57,7 +57,7 @@ if command -v haproxy >/dev/null && command -v openssl >/dev/null; then
     openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=localhost \
         -keyout "$tmp/key.pem" -out "$tmp/cert.pem" 2>/dev/null || fail "openssl could not make a certificate"
     cat "$tmp/cert.pem" "$tmp/key.pem" >"$tmp/sztanga.pem"
-    sed "s|/etc/haproxy/certs/sztanga.pem|$tmp/sztanga.pem|" "$here/deploy/haproxy/sztanga.cfg" >"$tmp/haproxy.cfg"
+    sed "s|/etc/haproxy/certs/sztanga.pem|$tmp/sztanga.pem|; s|/etc/haproxy/errors/sztanga/|$here/deploy/haproxy/errors/|" "$here/deploy/haproxy/sztanga.cfg" >"$tmp/haproxy.cfg"
     out=$(haproxy -c -f "$tmp/haproxy.cfg" 2>&1) || fail "haproxy -c: $out"
     grep -qi "warning" <<<"$out" && fail "haproxy -c warns: $out"
 else

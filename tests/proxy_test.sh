@@ -50,6 +50,7 @@ start() {
             s|^    bind :443 ssl crt /etc/haproxy/certs/sztanga.pem|    bind 127.0.0.1:$https ssl crt $tmp/sztanga.pem|
             s|127\.0\.0\.1:8099|127.0.0.1:$app|
             s|^    log /dev/log local0$|    log stdout format raw local0|
+            s|/etc/haproxy/errors/sztanga/|$here/deploy/haproxy/errors/|
             /^    (log \/dev\/log local1|chroot|user|group|daemon)( |$)/d" \
         "$here/deploy/haproxy/sztanga.cfg" >"$tmp/haproxy.cfg"
     grep -q "bind 127.0.0.1:$https ssl" "$tmp/haproxy.cfg" && grep -q "127.0.0.1:$app" "$tmp/haproxy.cfg" ||
@@ -124,6 +125,20 @@ CASES
     out=$(log_in 127.0.0.4 "$direct" "$haslo" -H "X-Forwarded-For: 127.0.0.2")
     session "$out" >/dev/null || fail "127.0.0.4 naming 127.0.0.2 in its header was limited"
 fi
+
+# The health check reaches the database: /zdrowie through the proxy.
+out=$(request 127.0.0.3 "https://localhost:$https/zdrowie")
+[ "$(tail -n1 <<<"$out")" = 200 ] || fail "/zdrowie through the proxy: $out"
+
+# Sztanga gone: HAProxy's own Polish page, with HSTS.
+kill "${pids[0]}"; wait "${pids[0]}" 2>/dev/null
+page=$(curl -s --cacert "$tmp/cert.pem" --resolve "localhost:$https:127.0.0.1" -D "$tmp/head" \
+       "https://localhost:$https/start/")
+status=$(head -n1 "$tmp/head" | cut -d' ' -f2)
+case "$status" in 502|503) ;; *) fail "with Sztanga gone HAProxy answered $status" ;; esac
+grep -qi '^strict-transport-security: max-age=31536000' "$tmp/head" || fail "HAProxy's $status without HSTS"
+grep -q '<html lang="pl">' <<<"$page" && grep -q 'Spróbuj ponownie za chwilę' <<<"$page" ||
+    fail "HAProxy's $status is not the Polish page: $page"
 
 if [ $failures != 0 ]; then
     echo "--- sztanga"; tail -n 20 "$tmp/sztanga.log"; echo "--- haproxy"; tail -n 20 "$tmp/haproxy.log"
