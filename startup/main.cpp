@@ -75,7 +75,7 @@ int main(int argc, char**) {
         }
 
         base::Metrics metrics(router.patterns());
-        registerReadings(metrics, app, pendingImports);
+        registerReadings(metrics, app, konta, pendingImports);
         opt.observe = [&metrics](const http::Seen& s) {
             metrics.request(s.route, s.status, s.took);
             if (!s.refusedBy.empty()) metrics.refusedBy(s.refusedBy);

@@ -29,23 +29,23 @@ void slots(base::Metrics& m, const std::string& prefix, const std::string& what,
 
 }  // namespace
 
-void registerReadings(base::Metrics& m, App& app, dane::Schowek& imports) {
+void registerReadings(base::Metrics& m, App& app, StanKont& konta, dane::Schowek& imports) {
     m.httpLimits({"connections_per_address", "large_bodies", "head_size", "body_size", "form_pairs", "response_size"});
     const std::string refusals = "sztanga_refusals_total";
     const std::string help = "Requests and connections refused by a limit, by limit.";
     m.add(Kind::counter, refusals, help, "limit=\"login_failures_per_address\"",
-          [&app] { return n(app.failedLoginsPerAddress.refusals()); });
+          [&konta] { return n(konta.nieudaneZAdresu.refusals()); });
     m.add(Kind::counter, refusals, help, "limit=\"login_failures_per_account\"",
-          [&app] { return n(app.failedLoginsPerAccount.refusals()); });
+          [&konta] { return n(konta.nieudaneNaKonto.refusals()); });
     m.add(Kind::counter, refusals, help, "limit=\"registrations_per_address\"",
-          [&app] { return n(app.registrationsPerAddress.refusals()); });
-    m.add(Kind::counter, refusals, help, "limit=\"hash_queue\"", [&app] { return n(app.hashSlots.refusals()); });
+          [&konta] { return n(konta.rejestracjeZAdresu.refusals()); });
+    m.add(Kind::counter, refusals, help, "limit=\"hash_queue\"", [&konta] { return n(konta.miejscaSkrotu.refusals()); });
 
     slots(m, "sztanga_db_slots", "Database connections", app.db.slots());
     m.add(Kind::gauge, "sztanga_db_connections_open", "Database connections open now.", "",
           [&app] { return n(app.db.openConnections()); });
-    slots(m, "sztanga_login_db_slots", "Database connections of logins and registrations", app.accountDbSlots);
-    slots(m, "sztanga_hash_slots", "Password hashing", app.hashSlots);
+    slots(m, "sztanga_login_db_slots", "Database connections of logins and registrations", konta.dostepDoBazy);
+    slots(m, "sztanga_hash_slots", "Password hashing", konta.miejscaSkrotu);
 
     m.add(Kind::gauge, "sztanga_sessions", "Sessions held.", "", [&app] { return n(app.sesje.size()); });
     m.add(Kind::gauge, "sztanga_import_cache_files", "Imported files waiting for their commit.", "",

@@ -3,6 +3,7 @@
 // answers "/metrics" on a port of its own, bound to this machine only.
 #include <memory>
 
+#include "accounts/stan.h"
 #include "base/metrics.h"
 #include "http/server.h"
 #include "server/app.h"
@@ -16,7 +17,7 @@ class Schowek;
 // Registers the readings of the database slots, the hashing queue, the
 // limits' refusals, the sessions and the waiting imports, and the HTTP
 // layer's limits.
-void registerReadings(base::Metrics& m, App& app, dane::Schowek& imports);
+void registerReadings(base::Metrics& m, App& app, StanKont& konta, dane::Schowek& imports);
 
 // The metrics server from SZTANGA_METRICS_PORT (unset or 0: none) on
 // SZTANGA_METRICS_ADDRESS (default 127.0.0.1), listening already; its run()
