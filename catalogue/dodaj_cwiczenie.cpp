@@ -8,6 +8,7 @@
 #include "catalogue/limity.h"
 #include "catalogue/wlasne_cwiczenia.h"
 #include "db/baza.h"
+#include "server/account_lock.h"
 #include "server/odmowa.h"
 #include "server/result_record.h"
 #include "server/sesje.h"
@@ -51,6 +52,8 @@ void dodaj_cwiczenieHandler(App& app, http::Response& w, http::Request& r) {
             db::Result licz = b.query(sql, params);
             return licz.next() ? licz.int64(0) : 0;
         };
+        // The count of own exercises and the insert are one step.
+        AccountLock blokada(b, id);
         const bool pelno = liczba(kWlasnych, {db::text(id)}) >= kLimitWlasnychCwiczen;
         const bool juzJest = !pelno && liczba(kTaSamaNazwa, {db::text(nazwa), db::text(id)}) != 0;
         db::Error blad;
@@ -63,6 +66,7 @@ void dodaj_cwiczenieHandler(App& app, http::Response& w, http::Request& r) {
                 "INSERT INTO  baza.cwiczenie ( opis, rodzaj, nazwa, zdjecie, uzytkownik)  VALUES ( ?,?,?,?,? )",
                 {db::text(opis), db::text(rodzaj), db::text(nazwa), db::text(zdjecie), db::text(id)}, blad);
         }
+        blokada.commit();
         app.console.line(blad ? std::string("<nil>") : resultRecord(wstawienie));
         app.console.line(blad ? blad.text : std::string("<nil>"));
         // The unique key of (owner, name) refuses a simultaneous add of the name.

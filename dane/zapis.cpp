@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dane/json_tekst.h"
-#include "db/transaction.h"
+#include "server/account_lock.h"
 
 namespace sztanga::dane {
 namespace {
@@ -54,7 +54,9 @@ constexpr std::size_t kWPaczce = 5000;
 
 Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const http::Request& form, Podglad& p) {
     Zapisane z;
-    db::Transaction tx(b);
+    // The bounds are counted again under the account's lock, so that the plan
+    // adds and measurements of the same moment cannot push past them.
+    AccountLock tx(b, id);
     p = policz(b, id, w, form);
     if (!p.bledy.empty()) return z;
 

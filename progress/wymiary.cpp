@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "db/baza.h"
-#include "db/transaction.h"
 #include "pages/records.h"
 #include "progress/limity.h"
+#include "server/account_lock.h"
 #include "server/odmowa.h"
 #include "server/render.h"
 #include "server/sesje.h"
@@ -55,17 +55,18 @@ void wymiary(App& app, http::Response& w, http::Request& r) {
         const std::string bi = r.formValue("biodra");
         const std::string wa = r.formValue("waga");
         const std::string dzis = app.today();
+        // The day's count and the three rows are one step, and the rows are
+        // stored together or not at all: a refused value abandons the request
+        // and rolls back the rows before it.
+        AccountLock blokada(b, id);
         if (liczba(b, kDzisiejsze, {db::text(id), db::text(dzis)}) >= kLimitPomiarowDziennie) {
             odmowa(w, kDzisDosc);
         } else {
-            // The three rows are stored together or not at all: a refused value
-            // abandons the request and rolls back the rows before it.
-            db::Transaction tx(b);
             talia = b.query(kTalia, {db::text(id), db::text(t), db::text(dzis)});
             biodra = b.query(kBiodra, {db::text(id), db::text(bi), db::text(dzis)});
             waga = b.query(kWaga, {db::text(id), db::text(wa), db::text(dzis)});
-            tx.commit();
         }
+        blokada.commit();
     }
 
     // A history too long for one page is refused before it is read.

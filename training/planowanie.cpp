@@ -12,6 +12,7 @@
 
 #include "db/baza.h"
 #include "pages/records.h"
+#include "server/account_lock.h"
 #include "server/isnumeric.h"
 #include "server/odmowa.h"
 #include "server/render.h"
@@ -144,6 +145,8 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
                 out.line("to ćwiczenie już dodałeś");
             } else {
                 out.line("jeszcze nie");
+                // The plan's size is counted and the row inserted as one step.
+                AccountLock blokada(b, id);
                 std::int64_t wPlanie = 0;
                 {
                     db::Result licz = b.query(kWielkoscPlanu, {db::text(id)});
@@ -172,6 +175,7 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
                     b.query(kZnacznikHistorii, {db::text(nazwa), db::text(id), db::text(id), db::integer(idCwiczenia),
                                                 db::text(id)});
                 }
+                blokada.commit();
             }
         }
     }
