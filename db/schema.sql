@@ -80,3 +80,12 @@ CREATE TABLE IF NOT EXISTS przypisania_importu (
     id_cwiczenie BIGINT NOT NULL,
     PRIMARY KEY (id_uzytkownik, nazwa_z_pliku)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS klucze_zapisow (
+    id BIGINT NOT NULL AUTO_INCREMENT,
+    id_uzytkownik BIGINT NOT NULL,
+    klucz VARCHAR(64) CHARACTER SET ascii COLLATE ascii_bin NOT NULL,
+    kiedy TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+    PRIMARY KEY (id),
+    UNIQUE KEY klucz_uzytkownika (id_uzytkownik, klucz)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

@@ -2,8 +2,11 @@
 
 #include <zlib.h>
 
+#include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "base/ascii.h"
 #include "http/static_encoding.h"
@@ -21,11 +24,59 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
     ~Deflater() { deflateEnd(&z_); }
+    void reset() { deflateReset(&z_); }
     z_stream* operator->() { return &z_; }
     z_stream* get() { return &z_; }
 
 private:
     z_stream z_{};
+};
+
+// A few idle streams kept for the next pages: a fresh one is a quarter of a
+// megabyte that the allocator hands back and faults in again on every page,
+// which cost more than the compression itself.  Bounded: past kIdle streams
+// the ones given back are freed.
+class DeflaterPool {
+public:
+    std::unique_ptr<Deflater> take() {
+        {
+            std::lock_guard lock(m_);
+            if (!idle_.empty()) {
+                auto d = std::move(idle_.back());
+                idle_.pop_back();
+                return d;
+            }
+        }
+        return std::make_unique<Deflater>();
+    }
+    void giveBack(std::unique_ptr<Deflater> d) {
+        d->reset();
+        std::lock_guard lock(m_);
+        if (idle_.size() < kIdle) idle_.push_back(std::move(d));
+    }
+
+private:
+    static constexpr std::size_t kIdle = 8;
+    std::mutex m_;
+    std::vector<std::unique_ptr<Deflater>> idle_;
+};
+
+DeflaterPool& pool() {
+    static DeflaterPool p;
+    return p;
+}
+
+// A stream of the pool for one page, given back on every path.
+class PooledDeflater {
+public:
+    PooledDeflater() : d_(pool().take()) {}
+    PooledDeflater(const PooledDeflater&) = delete;
+    PooledDeflater& operator=(const PooledDeflater&) = delete;
+    ~PooledDeflater() { pool().giveBack(std::move(d_)); }
+    Deflater& operator*() { return *d_; }
+
+private:
+    std::unique_ptr<Deflater> d_;
 };
 
 bool textType(std::string_view type) {
@@ -49,7 +100,8 @@ bool noBody(int status) { return status == 204 || status == 304 || (status >= 10
 }  // namespace
 
 std::string gzipFast(std::string_view data) {
-    Deflater z;
+    PooledDeflater pooled;
+    Deflater& z = *pooled;
     std::string out(deflateBound(z.get(), static_cast<uLong>(data.size())), '\0');
     z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z->avail_in = static_cast<uInt>(data.size());

@@ -8,6 +8,9 @@
 //   "Powtorzenia"  whole number 0..1000
 //   "Ciezar"       kg 0..2000, at most two places after a point or comma
 //   "Serie"        whole number 0..1000
+//   "Klucz"        optional: the key a browser gave a save it kept without a
+//                  network (klucz_zapisu.h); a save whose key was recorded
+//                  already is not recorded again and answers 200 saying so
 // Answer: a message, then the log page after the progression (as "/wypisz/"
 // shows it), with the status telling what happened:
 //   200  saved (the message says what and on which day)
@@ -31,6 +34,8 @@
 #include "server/odmowa.h"
 #include "server/render.h"
 #include "server/sesje.h"
+#include "db/transaction.h"
+#include "training/klucz_zapisu.h"
 #include "training/lista_planu.h"
 #include "training/polskie.h"
 #include "training/progresja.h"
@@ -120,6 +125,25 @@ Wynik zapisz(App& app, db::Baza& b, http::Request& r, const std::string& id) {
                      (c ? zPrzecinkiem(*c) : wpis.text(1)) + " kg × " + std::to_string(se) + "."};
 }
 
+// The save with its key: claimed together with the entry, given back when
+// nothing was saved.
+Wynik zapiszZKluczem(App& app, db::Baza& b, http::Request& r, const std::string& id) {
+    const std::string klucz = r.formValue("Klucz");
+    if (klucz.empty()) return zapisz(app, b, r, id);
+    if (!poprawnyKlucz(klucz)) return odrzuc("Klucz zapisu jest nieprawidłowy — nic nie zapisano.");
+    db::Transaction tx(b);
+    if (!zajmijKlucz(b, id, klucz)) {
+        tx.commit();
+        return {200, "Ten zapis „" + r.formValue("Nazwa") + "” dotarł już wcześniej — nie zapisano go drugi raz."};
+    }
+    Wynik wynik = zapisz(app, b, r, id);
+    if (wynik.status == 200) {
+        przytnijKlucze(b, id);
+        tx.commit();
+    }
+    return wynik;
+}
+
 }  // namespace
 
 std::string najwczesniejszyDzien(std::string_view dzisiaj) {
@@ -136,7 +160,7 @@ void zapisDnia(App& app, http::Response& w, http::Request& r) {
     db::Baza b(app.db);
     const std::string id = getCookie(app, w, r);
     if (r.method == "POST") {
-        const Wynik wynik = zapisz(app, b, r, id);
+        const Wynik wynik = zapiszZKluczem(app, b, r, id);
         w.status = wynik.status;
         komunikat k;
         k.Opis = wynik.komunikat;

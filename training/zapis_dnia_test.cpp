@@ -2,6 +2,7 @@
 #include "training/zapis_dnia.h"
 
 #include "pages/dziesietna.h"
+#include "training/klucz_zapisu.h"
 
 #include "training/trening_fixture.h"
 
@@ -134,6 +135,62 @@ TEST_F(ZapisDnia, TheLogPageOffersAnotherDayForEachRow) {
     Reply r = get("/wypisz/");
     EXPECT_TRUE(contains(r.body, R"(<input type="date" name="Data">)"));
     EXPECT_TRUE(contains(r.body, R"(formaction="/zapiszdzien/")"));
+}
+
+// A save kept by a browser without a network carries its key: sent again
+// (the answer lost on the way, or the queue resent) it is recorded once, per
+// user; a refused save gives its key back; the keys kept are bounded.
+TEST_F(ZapisDnia, ASaveWithItsKeyIsRecordedOnce) {
+    auto zKluczem = [](http::Pairs f, const std::string& klucz) {
+        f.emplace_back("Klucz", klucz);
+        return f;
+    };
+    const std::string k = "5b0c6f7e-1d2a-4c3b-9e8f-0a1b2c3d4e5f";
+    const Rows jeden{{"1", "10", "55", "3", "2019-04-20"}, {"1", "10", "80", "3", "2019-04-30"}};
+    struct Krok {
+        const char* opis;
+        http::Pairs form;
+        int status;
+        const char* komunikat;
+        Rows log;
+    } kroki[] = {
+        {"first", zKluczem(wpis("Przysiad", "2019-04-30"), k), 200, "Zapisano „Przysiad” z dnia 30.04.2019", jeden},
+        {"again", zKluczem(wpis("Przysiad", "2019-04-30"), k), 200, "dotarł już wcześniej", jeden},
+        {"again, another day", zKluczem(wpis("Przysiad", "2019-04-29"), k), 200, "dotarł już wcześniej", jeden},
+        {"refused: its key is not used up", zKluczem(wpis("Przysiad", "2019-05-02"), "klucz-odrzuconego"), 400,
+         "nie może być z przyszłości", jeden},
+        {"the same key, now a good day", zKluczem(wpis("Przysiad", "2019-04-28"), "klucz-odrzuconego"), 200,
+         "z dnia 28.04.2019",
+         {{"1", "10", "55", "3", "2019-04-20"}, {"1", "10", "80", "3", "2019-04-28"}, {"1", "10", "80", "3", "2019-04-30"}}},
+        {"a key too short", zKluczem(wpis("Przysiad", "2019-04-27"), "abc"), 400, "Klucz zapisu jest nieprawidłowy",
+         {{"1", "10", "55", "3", "2019-04-20"}, {"1", "10", "80", "3", "2019-04-28"}, {"1", "10", "80", "3", "2019-04-30"}}},
+        {"a key with a quote", zKluczem(wpis("Przysiad", "2019-04-27"), "abcdefgh'"), 400, "Klucz zapisu",
+         {{"1", "10", "55", "3", "2019-04-20"}, {"1", "10", "80", "3", "2019-04-28"}, {"1", "10", "80", "3", "2019-04-30"}}},
+    };
+    for (const auto& c : kroki) {
+        Reply r = post("/zapiszdzien/", c.form);
+        ASSERT_FALSE(r.abandoned) << c.opis << r.error;
+        EXPECT_EQ(r.status, c.status) << c.opis;
+        EXPECT_TRUE(contains(r.body, c.komunikat)) << c.opis << r.body.substr(0, 1500);
+        EXPECT_EQ(strony(r.body).back(), "dziennik") << c.opis;
+        EXPECT_EQ(log(ala), c.log) << c.opis;
+    }
+    // Another user's key of the same text is another key.
+    Reply r = post("/zapiszdzien/", zKluczem(wpis("Martwy ciąg", "2019-04-30"), k), t->sessionFor(ola));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(log(ola), (Rows{{std::to_string(martwy), "10", "80", "3", "2019-04-30"}}));
+
+    // A full set of keys: the oldest goes for the new one, the others stay.
+    sql("DELETE FROM baza.klucze_zapisow");
+    sql("INSERT INTO baza.klucze_zapisow (id_uzytkownik, klucz) SELECT ?, CONCAT('stary-klucz-', seq) FROM seq_0_to_999",
+        {db::integer(ala)});
+    ASSERT_EQ(kKluczyNaUzytkownika, 1000);
+    EXPECT_EQ(post("/zapiszdzien/", zKluczem(wpis("Przysiad", "2019-04-26"), "nowy-klucz")).status, 200);
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM baza.klucze_zapisow WHERE id_uzytkownik = ?", {db::integer(ala)}),
+              (Rows{{std::to_string(kKluczyNaUzytkownika)}}));
+    EXPECT_EQ(sql("SELECT klucz FROM baza.klucze_zapisow WHERE klucz IN ('stary-klucz-0', 'stary-klucz-1', 'nowy-klucz') "
+                  "ORDER BY klucz"),
+              (Rows{{"nowy-klucz"}, {"stary-klucz-1"}}));
 }
 
 }  // namespace
