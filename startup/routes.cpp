@@ -26,6 +26,7 @@
 #include "training/usun_z_planu.h"
 #include "training/ustawienia.h"
 #include "training/wpis.h"
+#include "training/wszystkie.h"
 #include "training/zapis_dnia.h"
 #include "training/wypisz.h"
 
@@ -81,6 +82,7 @@ http::Router makeRouter(App& app, StanKont& konta) {
     r.handle("/wpis/", bind(poprawaWpisu));
     r.handle("/zapiszdzien/", bind(zapisDnia));
     r.handle("/usunzplanu/", bind(usunZPlanu));
+    r.handle("/wszystkie/", bind(wszystkieCwiczenia), http::RouteOptions::noForm());
     r.handle("/cel/", bind(zmianaCelu));
     r.handle("/dane/dzisiaj", bind(daneDzisiaj), http::RouteOptions::noForm());
     r.handle("/dane/ustawienia", bind(daneUstawien), http::RouteOptions::noForm());

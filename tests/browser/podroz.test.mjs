@@ -16,7 +16,7 @@ const WSPOLNE = 'Przysiad ze sztangą';
 const DRUGIE = 'Wyciskanie sztangi leżąc';
 const WLASNE = 'Wiosłowanie na maszynie (moje)';
 const GOSC = ['Zaloguj', 'Zarejestruj'];
-const MENU = ['Start', 'Plan', 'Dziennik', 'Wyniki', 'Wymiary', 'Moje ćwiczenia', 'Eksport i import', 'Wyloguj'];
+const MENU = ['Start', 'Plan', 'Dziennik', 'Wyniki', 'Wszystkie ćwiczenia', 'Szukaj', 'Wymiary', 'Moje ćwiczenia', 'Eksport i import', 'Wyloguj'];
 
 // Today as the tables show it, 22.12.2026.
 function dzisiaj() {

@@ -23,7 +23,7 @@ function oczekiwany404(page, sciezka) {
   page.problemy.splice(i, 1);
 }
 
-const MENU = ['Start', 'Plan', 'Dziennik', 'Wyniki', 'Wymiary', 'Moje ćwiczenia', 'Eksport i import', 'Wyloguj'];
+const MENU = ['Start', 'Plan', 'Dziennik', 'Wyniki', 'Wszystkie ćwiczenia', 'Szukaj', 'Wymiary', 'Moje ćwiczenia', 'Eksport i import', 'Wyloguj'];
 const GOSC = ['Zaloguj', 'Zarejestruj'];
 
 test('a visitor: the start page shows the way in, no member menu', { skip }, async () => {
