@@ -15,5 +15,6 @@ JOIN (SELECT uzytkownik, nazwa, MIN(id_cwiczenie) AS pierwszy FROM cwiczenie GRO
   ON c.uzytkownik = g.uzytkownik AND c.nazwa = g.nazwa AND c.id_cwiczenie <> g.pierwszy
 SET c.duplikat = c.id_cwiczenie
 WHERE c.duplikat = 0;
+SELECT CONCAT(ROW_COUNT(), ' later rows of an owner''s name marked as duplicates (duplikat: their own id)') AS '';
 
 ALTER TABLE cwiczenie ADD UNIQUE KEY IF NOT EXISTS nazwa_wlasciciela (uzytkownik, nazwa, duplikat);

@@ -10,6 +10,7 @@ ALTER TABLE zmiany ADD COLUMN IF NOT EXISTS kolejnosc_migracji BIGINT NOT NULL A
 
 DELETE z FROM zmiany AS z
 JOIN zmiany AS starszy ON starszy.id_uzytkownik = z.id_uzytkownik AND starszy.kolejnosc_migracji < z.kolejnosc_migracji;
+SELECT CONCAT(ROW_COUNT(), ' extra settings rows deleted (each user keeps the oldest)') AS '';
 
 ALTER TABLE zmiany ADD UNIQUE KEY IF NOT EXISTS jeden_na_uzytkownika (id_uzytkownik);
 ALTER TABLE zmiany DROP COLUMN IF EXISTS kolejnosc_migracji;
