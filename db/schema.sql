@@ -88,4 +88,29 @@ CREATE TABLE IF NOT EXISTS klucze_zapisow (
     kiedy TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
     PRIMARY KEY (id),
     UNIQUE KEY klucz_uzytkownika (id_uzytkownik, klucz)
+-- Every set of a workout; the day's row of trening_rzeczywisty is their
+-- summary.  rodzaj: 'robocza', 'rozgrzewka', 'drop' or 'upadek'; rpe 1 to 10
+-- in halves or NULL; czas in seconds or NULL.
+CREATE TABLE IF NOT EXISTS serie (
+    id_serii BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    id_uzytkownik BIGINT NOT NULL,
+    id_cwiczenia BIGINT NOT NULL,
+    data_t DATE NOT NULL,
+    kolejnosc INT NOT NULL,
+    powtorzenia INT NOT NULL,
+    ciezar DECIMAL(6,2) NOT NULL,
+    rodzaj VARCHAR(16) NOT NULL,
+    rpe DECIMAL(3,1) NULL,
+    czas INT NULL,
+    KEY dzien (id_uzytkownik, data_t, id_cwiczenia, kolejnosc),
+    KEY cwiczenie (id_uzytkownik, id_cwiczenia, data_t, kolejnosc)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- One note per exercise and day.
+CREATE TABLE IF NOT EXISTS notatki_dnia (
+    id_uzytkownik BIGINT NOT NULL,
+    id_cwiczenia BIGINT NOT NULL,
+    data_t DATE NOT NULL,
+    tresc VARCHAR(1000) NOT NULL,
+    PRIMARY KEY (id_uzytkownik, id_cwiczenia, data_t)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

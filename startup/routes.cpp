@@ -21,9 +21,11 @@
 #include "server/zdrowie.h"
 #include "training/cel.h"
 #include "training/dzisiaj.h"
+#include "training/dzien.h"
 #include "training/historia.h"
 #include "training/planowanie.h"
 #include "training/usun_z_planu.h"
+#include "training/serie_trasy.h"
 #include "training/ustawienia.h"
 #include "training/wpis.h"
 #include "training/wszystkie.h"
@@ -89,6 +91,12 @@ http::Router makeRouter(App& app, StanKont& konta) {
     // For the load balancer: no session, no console lines.
     r.handle("/zdrowie", [&app](http::Response& w, http::Request& q) { zdrowie(app, w, q); },
              http::RouteOptions::noForm());
+    r.handle("/seria/dodaj", bind(dodanieSerii));
+    r.handle("/seria/popraw", bind(poprawaSerii));
+    r.handle("/seria/usun", bind(usuniecieSerii));
+    r.handle("/seria/notatka", bind(notatkaDnia));
+    r.handle("/dzien/", bind(dzienTreningu));
+    r.handle("/dane/serie", bind(daneSerii));
     r.otherwise(bind(nieZnaleziono));
     return r;
 }

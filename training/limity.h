@@ -9,3 +9,11 @@ namespace sztanga {
 inline constexpr std::int64_t kLimitPlanu = 200;
 
 }  // namespace sztanga
+
+// Sets of one exercise on one day: a long session of one lift is thirty.
+inline constexpr std::int64_t kLimitSeriiDnia = 100;
+// Sets of one user: decades of daily workouts, a few times a real phone
+// log's export (7,211 sets).
+inline constexpr std::int64_t kLimitSerii = 200000;
+// Characters of one note of an exercise and day.
+inline constexpr std::int64_t kLimitNotatki = 1000;
