@@ -281,6 +281,33 @@ TEST_F(Serie, TheDayPageShowsSetsNotesAndWorkingVolume) {
     EXPECT_EQ(sql("SELECT COUNT(*) FROM baza.notatki_dnia"), (Rows{{"0"}}));
 }
 
+TEST_F(Serie, TheEntryOfADayWithSetsGoesWithThem) {
+    dodaj("100", "5", "", "2019-04-30");
+    dodaj("60", "5", "rozgrzewka", "2019-04-30");
+    post("/seria/notatka", {{"Nazwa", "Przysiad"}, {"Data", "2019-04-30"}, {"Notatka", "lewy bark"}});
+    const std::string p = std::to_string(przysiad);
+    auto popraw = [&](const std::string& data, const std::string& nowa, const std::string& powt) {
+        return post("/wpis/", {{"Akcja", "popraw"}, {"Nazwa", "Przysiad"}, {"Cwiczenie", p}, {"Data", data},
+                               {"NowaData", nowa}, {"Powtorzenia", powt}, {"Ciezar", "100"}, {"Serie", "1"}});
+    };
+    // Its numbers are its sets': refused.
+    EXPECT_EQ(komunikatStrony(popraw("2019-04-30", "2019-04-30", "6").body),
+              "blad Ten wpis jest podsumowaniem zapisanych serii — popraw serie w widoku dnia 30.04.2019; tutaj "
+              "zmienisz tylko datę. Nic nie zmieniono.");
+    // A new day takes the sets and the note along.
+    EXPECT_EQ(komunikatStrony(popraw("2019-04-30", "2019-04-27", "5").body).substr(0, 6), "sukces");
+    EXPECT_EQ(sql("SELECT DISTINCT data_t FROM baza.serie"), (Rows{{"2019-04-27"}}));
+    EXPECT_EQ(sql("SELECT data_t FROM baza.notatki_dnia"), (Rows{{"2019-04-27"}}));
+    // Deleting the entry deletes its sets and note.
+    post("/wpis/", {{"Akcja", "usun"}, {"Nazwa", "Przysiad"}, {"Cwiczenie", p}, {"Data", "2019-04-27"}});
+    EXPECT_EQ(sql("SELECT (SELECT COUNT(*) FROM baza.serie) + (SELECT COUNT(*) FROM baza.notatki_dnia)"), (Rows{{"0"}}));
+    // Removing the exercise from the plan takes every set of it; ola's stay.
+    dodaj("100", "5");
+    post("/seria/dodaj", {{"Nazwa", "Przysiad"}, {"Ciezar", "1"}, {"Powtorzenia", "1"}}, t->sessionFor(ola));
+    post("/wypisz/", {{"Akcja", "usun"}, {"Nazwa", "Przysiad"}});
+    EXPECT_EQ(sql("SELECT id_uzytkownik FROM baza.serie"), (Rows{{std::to_string(ola)}}));
+}
+
 TEST_F(Serie, AnswersJsonToAScript) {
     const std::string body = "Nazwa=Przysiad&Ciezar=105&Powtorzenia=5&RPE=8%2C5";
     http::Request req = http::makeRequest("POST", "/seria/dodaj",

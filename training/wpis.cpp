@@ -4,12 +4,17 @@
 // user sees.  A changed day that already holds an entry of the exercise is
 // refused.  The progression's mark of the count at which a target last rose
 // stays, so a count reached again raises nothing twice.
+//
+// An entry that is the summary of its sets (training/serie.h) goes with them:
+// a deletion takes the day's sets and note too, a new day moves them along,
+// and its numbers are corrected through its sets only.
 #include "training/wpis.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "db/transaction.h"
 #include "server/sesje.h"
 #include "training/historia.h"
 #include "training/polskie.h"
@@ -34,6 +39,16 @@ constexpr const char* kPopraw =
     "id_uzytkownik=? AND data_t=?";
 constexpr const char* kUsun =
     "DELETE FROM baza.trening_rzeczywisty WHERE id_cwiczenia=? AND id_uzytkownik=? AND data_t=?";
+
+constexpr const char* kIleSerii =
+    "SELECT COUNT(*) FROM baza.serie WHERE id_cwiczenia=? AND id_uzytkownik=? AND data_t=?";
+constexpr const char* kUsunSerie = "DELETE FROM baza.serie WHERE id_cwiczenia=? AND id_uzytkownik=? AND data_t=?";
+constexpr const char* kUsunNotatke =
+    "DELETE FROM baza.notatki_dnia WHERE id_cwiczenia=? AND id_uzytkownik=? AND data_t=?";
+constexpr const char* kPrzeniesSerie =
+    "UPDATE baza.serie SET data_t=? WHERE id_cwiczenia=? AND id_uzytkownik=? AND data_t=?";
+constexpr const char* kPrzeniesNotatke =
+    "UPDATE IGNORE baza.notatki_dnia SET data_t=? WHERE id_cwiczenia=? AND id_uzytkownik=? AND data_t=?";
 
 // The log form's own limits.
 constexpr auto kMaksPowtorzen = static_cast<std::int64_t>(kZakresPowtorzen.doWlacznie);
@@ -74,8 +89,16 @@ Wynik zmien(App& app, db::Baza& b, http::Request& r, const std::string& id) {
     // the entry belongs to it (the name is compared as the database does).
     const std::string strona = nazwa.empty() ? stNazwa : nazwa;
 
+    const auto ileSerii = [&] {
+        db::Result r = b.query(kIleSerii, {db::integer(*cwiczenie), db::text(id), db::text(data)});
+        return r.next() ? r.int64(0) : 0;
+    };
     if (akcja == "usun") {
+        db::Transaction tx(b);
         b.query(kUsun, {db::integer(*cwiczenie), db::text(id), db::text(data)});
+        b.query(kUsunSerie, {db::integer(*cwiczenie), db::text(id), db::text(data)});
+        b.query(kUsunNotatke, {db::integer(*cwiczenie), db::text(id), db::text(data)});
+        tx.commit();
         return {strona, "Usunięto wpis z " + dataPolska(data) + " (" + opis(stPowt, stCiezar, stSerie) +
                             "). Rekordy i wykres są przeliczone; cel w planie się nie zmienia."};
     }
@@ -97,6 +120,11 @@ Wynik zmien(App& app, db::Baza& b, http::Request& r, const std::string& id) {
                                                 db::integer(*cwiczenie), db::text(data)});
         if (ile.next() && ile.int64(0) > 0) return blad(strona, zajety);
     }
+    const bool zSerii = ileSerii() > 0;
+    if (zSerii && (*powtorzenia != stPowt || *ciezar != stCiezar || *serie != stSerie))
+        return blad(strona, "Ten wpis jest podsumowaniem zapisanych serii — popraw serie w widoku dnia " +
+                                dataPolska(data) + "; tutaj zmienisz tylko datę. Nic nie zmieniono.");
+    db::Transaction tx(b);
     db::Error err;
     b.tryQuery(kPopraw,
                {db::integer(*powtorzenia), db::integer(*ciezar), db::integer(*serie), db::text(nowa),
@@ -104,6 +132,11 @@ Wynik zmien(App& app, db::Baza& b, http::Request& r, const std::string& id) {
                err);
     if (err.code == db::ER_DUP_ENTRY) return blad(strona, zajety);  // stored by a simultaneous request
     if (err) throw base::Abandoned(err.text);
+    if (zSerii && nowa != data) {
+        b.query(kPrzeniesSerie, {db::text(nowa), db::integer(*cwiczenie), db::text(id), db::text(data)});
+        b.query(kPrzeniesNotatke, {db::text(nowa), db::integer(*cwiczenie), db::text(id), db::text(data)});
+    }
+    tx.commit();
     return {strona, "Poprawiono wpis z " + dataPolska(data) + ": teraz " + dataPolska(nowa) + ", " +
                         opis(*powtorzenia, *ciezar, *serie) + ". Rekordy i wykres są przeliczone."};
 }

@@ -36,6 +36,9 @@ constexpr const char* kIdentyfikatory =
     "SELECT id_cwiczenie FROM baza.cwiczenie WHERE nazwa=? and (uzytkownik=? or uzytkownik=1)";
 constexpr const char* kUsunZPlanu = "DELETE FROM baza.trening_cel where id_cwiczenie=? and id_uzytkownik=?";
 constexpr const char* kUsunHistorie = "DELETE FROM baza.trening_rzeczywisty where id_cwiczenia=? and id_uzytkownik=?";
+// The sets and notes of the exercise go with its history.
+constexpr const char* kUsunSerie = "DELETE FROM baza.serie WHERE id_cwiczenia=? AND id_uzytkownik=?";
+constexpr const char* kUsunNotatki = "DELETE FROM baza.notatki_dnia WHERE id_cwiczenia=? AND id_uzytkownik=?";
 constexpr const char* kZapiszTrening =
     "INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar,serie, data_t) VALUES (?, ?, "
     "?, ?, ?, ? )";
@@ -73,6 +76,8 @@ void dzialanie(App& app, db::Baza& b, http::Response& w, http::Request& r, const
         if (akcja == "usun") {
             b.query(kUsunZPlanu, {db::integer(idCwiczenia), db::text(id)});
             b.query(kUsunHistorie, {db::integer(idCwiczenia), db::text(id)});
+            b.query(kUsunSerie, {db::integer(idCwiczenia), db::text(id)});
+            b.query(kUsunNotatki, {db::integer(idCwiczenia), db::text(id)});
         } else if (akcja == "zatwierdz" && dzisiaj == 0) {
             if (pozaZakresem(ciezar, kZakresCiezaru) || pozaZakresem(powtorzenia, kZakresPowtorzen) ||
                 pozaZakresem(serie, kZakresSerii)) {
