@@ -88,6 +88,8 @@ CREATE TABLE IF NOT EXISTS klucze_zapisow (
     kiedy TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
     PRIMARY KEY (id),
     UNIQUE KEY klucz_uzytkownika (id_uzytkownik, klucz)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
 -- Every set of a workout; the day's row of trening_rzeczywisty is their
 -- summary.  rodzaj: 'robocza', 'rozgrzewka', 'drop' or 'upadek'; rpe 1 to 10
 -- in halves or NULL; czas in seconds or NULL.
