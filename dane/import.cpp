@@ -2,7 +2,7 @@
 // A POST with "Akcja" "wczytaj" and the file "Plik" reads it and shows the
 // preview; "sprawdz" shows it again with the posted choices for the names
 // the catalogue lacks; "zapisz" writes it in one transaction.  Between the
-// requests the file waits, read, in the App's bounded cache under a token
+// requests the file waits, read, in the import's bounded cache under a token
 // ("Podglad").  Nothing is written before "zapisz"; other methods show the
 // upload form.
 //
@@ -10,6 +10,8 @@
 // compatibility.
 #include "dane/import.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -17,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/abandon.h"
+#include "base/console.h"
 #include "dane/limity.h"
 #include "dane/podglad.h"
 #include "dane/schowek.h"
@@ -135,6 +139,9 @@ constexpr const char* kRodzaje =
 
 std::int64_t ile(std::size_t n) { return static_cast<std::int64_t>(n); }
 
+constexpr const char* kWygasl =
+    "Ten podgląd wygasł albo zastąpił go nowszy. Wczytaj plik jeszcze raz; nic nie zapisano.";
+
 // A weight as the file writes it: "102.5" as "102,5".
 std::string liczbaPolska(double v) {
     std::string s = std::to_string(v);
@@ -213,7 +220,7 @@ void pokaz(db::Baza& b, const std::string& id, const std::string& token, const d
 
 }  // namespace
 
-void importDanych(App& app, http::Response& w, http::Request& r) {
+void importDanych(App& app, dane::Schowek& schowek, http::Response& w, http::Request& r) {
     if (brakDostepu(app, w, r)) return;
     const std::string id = getCookie(app, w, r);
     db::Baza b(app.db);
@@ -233,27 +240,59 @@ void importDanych(App& app, http::Response& w, http::Request& r) {
                     s.Blad = "Nie wczytano pliku. " + blad->tekst + " Nic nie zapisano.";
                 } else {
                     auto wczytany = std::make_shared<const dane::Wczytany>(std::move(std::get<dane::Wczytany>(v)));
-                    const std::string token = app.pendingImports->wloz(id, wczytany, app.now());
-                    pokaz(b, id, token, *wczytany, dane::policz(b, id, *wczytany, r), s);
+                    std::chrono::seconds za{0};
+                    const auto token = schowek.wloz(id, wczytany, app.now(), &za);
+                    if (!token) {
+                        const auto minut = std::max<long long>(1, (za.count() + 59) / 60);
+                        s.Blad = "Serwer trzyma teraz tyle podglądów importu innych osób, ile może; miejsce zwolni się "
+                                 "za około " + std::to_string(minut) + " min. Wczytaj plik wtedy jeszcze raz; nic nie zapisano.";
+                    } else {
+                        pokaz(b, id, *token, *wczytany, dane::policz(b, id, *wczytany, r), s);
+                    }
                 }
             }
-        } else if (akcja == "sprawdz" || akcja == "zapisz") {
+        } else if (akcja == "sprawdz") {
             const std::string token = r.formValue("Podglad");
             bool funty = false;
-            auto wczytany = app.pendingImports->wez(id, token, app.now());
-            if (wczytany) wczytany = wJednostce(std::move(wczytany), r, funty);
-            s.Funty = funty;
+            auto wczytany = schowek.wez(id, token, app.now());
             if (!wczytany) {
-                s.Blad = "Ten podgląd wygasł albo zastąpił go nowszy. Wczytaj plik jeszcze raz; nic nie zapisano.";
-            } else if (akcja == "sprawdz") {
-                pokaz(b, id, token, *wczytany, dane::policz(b, id, *wczytany, r), s);
+                s.Blad = kWygasl;
             } else {
+                wczytany = wJednostce(std::move(wczytany), r, funty);
+                s.Funty = funty;
+                pokaz(b, id, token, *wczytany, dane::policz(b, id, *wczytany, r), s);
+            }
+        } else if (akcja == "zapisz") {
+            const std::string token = r.formValue("Podglad");
+            // The claim makes a second post of the same preview (a double
+            // click, another tab) wait for nothing: it is told, and writes nothing.
+            dane::Schowek::Zapis zajety = schowek.zajmij(id, token, app.now());
+            if (zajety.juzZapisany()) {
+                s.Blad = "Nic nie dodano: ten import jest już zapisany.";
+            } else if (!zajety.plik()) {
+                s.Blad = kWygasl;
+            } else {
+                bool funty = false;
+                const auto wczytany = wJednostce(zajety.plik(), r, funty);
+                s.Funty = funty;
                 dane::Podglad p;
-                const dane::Zapisane z = dane::zapisz(b, id, *wczytany, r, p);
-                if (!p.bledy.empty()) {
+                dane::Zapisane z;
+                bool odmowa = false;
+                try {
+                    z = dane::zapisz(b, id, *wczytany, r, p);
+                } catch (const base::Abandoned& e) {
+                    // The transaction has rolled back: nothing of it is stored,
+                    // and the preview can be committed again.
+                    base::errorLine(std::string("import ") + id + ": " + e.what());
+                    odmowa = true;
+                }
+                if (odmowa) {
+                    s.Blad = "Nie zapisano importu: baza danych odmówiła zapisu albo połączenie z nią zostało "
+                             "zerwane. Nic nie zapisano; spróbuj zapisać jeszcze raz za chwilę.";
+                } else if (!p.bledy.empty()) {
                     pokaz(b, id, token, *wczytany, p, s);
                 } else {
-                    app.pendingImports->usun(id);
+                    zajety.zapisany();
                     s.Zapisano = true;
                     s.ZapisanoRekordow = static_cast<std::int64_t>(z.rekordow);
                     s.ZapisanoPomiarow = static_cast<std::int64_t>(z.pomiarow);

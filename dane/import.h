@@ -1,10 +1,12 @@
 #pragma once
 // "/import/": a file of Sztanga's own export, Strong or Hevy into the log.
+#include "dane/schowek.h"
 #include "http/http.h"
 #include "server/app.h"
 
 namespace sztanga {
 
-void importDanych(App& app, http::Response& w, http::Request& r);
+// `schowek` keeps the read files between the preview and the commit.
+void importDanych(App& app, dane::Schowek& schowek, http::Response& w, http::Request& r);
 
 }  // namespace sztanga

@@ -6,6 +6,8 @@
 
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/abandon.h"
 #include "tests/support/handler_test.h"
@@ -123,8 +125,10 @@ TEST_F(Import, PreviewMappingCommitAndReimport) {
               "Przysiad ze sztangą 2025-09-16 100 5 1\n");
     EXPECT_EQ(sqlValue("SELECT rodzaj FROM cwiczenie WHERE nazwa='Triceps Dip' AND uzytkownik=?", {db::integer(ala)}),
               "ramiona");
-    // The token went with the commit.
-    EXPECT_TRUE(contains(post("/import/", zapisz).body, "Ten podgląd wygasł"));
+    // The preview is committed once: posted again, it says so and adds nothing.
+    Reply znowu = post("/import/", zapisz);
+    EXPECT_TRUE(contains(znowu.body, "Nic nie dodano: ten import jest już zapisany.")) << znowu.body;
+    EXPECT_TRUE(znowu.lines.empty());
 
     // The same file again: the earlier choices are proposed, everything is there already.
     Reply p2 = wczytaj(przyklad("hevy.csv"));
@@ -325,6 +329,46 @@ TEST_F(Import, ImportAndRestoreRaiseNoTarget) {
     dopisz(ola, "2026-02-04");
     t->call("GET", "/wypisz/", {}, olaCookie);
     EXPECT_EQ(cel(ola), "105 6");
+}
+
+// Simultaneous posts of one preview (a double click, two tabs): one commit,
+// the others told that it is stored; the measurements are stored once.
+TEST_F(Import, PreviewCommittedOnceAtATime) {
+    std::string plik = "data,nazwa,wymiar\n";
+    for (int i = 0; i < 1000; ++i) plik += "2025-01-01,talia," + std::to_string(60 + i) + "\n";
+    Reply p = wczytaj(plik);
+    const http::Pairs zapisz = {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}};
+    std::vector<std::string> strony(12);
+    std::vector<std::thread> watki;
+    for (auto& s : strony) watki.emplace_back([&, out = &s] { *out = post("/import/", zapisz).body; });
+    for (auto& w : watki) w.join();
+    int zapisane = 0, juz = 0;
+    for (const auto& s : strony) {
+        zapisane += contains(s, "Import zapisany.");
+        juz += contains(s, "ten import jest już zapisany");
+    }
+    EXPECT_EQ(zapisane, 1);
+    EXPECT_EQ(juz, 11);
+    EXPECT_EQ(licz("wymiary"), "1000");
+}
+
+// A commit the database refuses halfway stores nothing, says so in Polish,
+// and the same preview can be committed once the database takes it.
+TEST_F(Import, FailedCommitSaysNothingWasStored) {
+    sql("CREATE TRIGGER odmowa_importu BEFORE INSERT ON wymiary FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'odmowa'");
+    Reply p = wczytaj("{\"format\": \"sztanga\", \"dziennik\": [[\"2026-01-02\", \"Martwy ciąg\", 5, 100, 3]], "
+                      "\"pomiary\": [[\"2026-01-02\", \"waga\", 80]]}");
+    const http::Pairs zapisz = {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}};
+    Reply z = post("/import/", zapisz);
+    EXPECT_FALSE(z.abandoned) << z.error;
+    EXPECT_TRUE(contains(z.body, "Nie zapisano importu: baza danych odmówiła zapisu")) << z.body;
+    EXPECT_TRUE(z.lines.empty());
+    EXPECT_EQ(licz("trening_rzeczywisty"), "0");
+    sql("DROP TRIGGER odmowa_importu");
+    EXPECT_TRUE(contains(post("/import/", zapisz).body, "Import zapisany."));
+    EXPECT_EQ(licz("trening_rzeczywisty"), "1");
+    EXPECT_EQ(licz("wymiary"), "1");
 }
 
 TEST_F(Import, GatedPages) {

@@ -13,9 +13,6 @@
 namespace sztanga {
 
 class Sesje;
-namespace dane {
-class Schowek;
-}
 
 // The six page templates parsed at start-up, each executed by "Index".
 struct Templates {
@@ -40,11 +37,6 @@ struct App {
     base::Console& console;
     Clock now = [] { return std::chrono::system_clock::now(); };
     std::chrono::seconds sessionLifetime{7200};
-    // Imported files waiting for their commit (dane/schowek.h): one per
-    // user, 30 minutes, 32 and 64 MB in all.  Owned beside the App by whoever
-    // builds it (main, the test harness), so that this floor names no page's
-    // types beyond a declaration.
-    dane::Schowek* pendingImports = nullptr;
 
     // Today's date in the server's local time zone, "2006-01-02".
     std::string today() const;

@@ -52,13 +52,14 @@ int main(int argc, char**) {
         db::Connector connector(settings);
         base::StdoutConsole console;
         App app{templates, sesje, connector, console};
-        dane::Schowek pendingImports;
-        app.pendingImports = &pendingImports;
         StanKont konta(connector.settings().maxConnections);
         konta.liczace = &hashers;
         limityZUstawien(konta);
         limitsFromEnv(app);
-        http::Router router = makeRouter(app, konta);
+        // Imported files waiting for their commit: one per user, 30 minutes,
+        // 32 and 64 MB in all.
+        dane::Schowek pendingImports;
+        http::Router router = makeRouter(app, konta, pendingImports);
 
         // A database of another schema version is refused before serving; one
         // that does not answer yet is not (the pages that need none still

@@ -34,7 +34,7 @@
 
 namespace sztanga {
 
-http::Router makeRouter(App& app, StanKont& konta) {
+http::Router makeRouter(App& app, StanKont& konta, dane::Schowek& importy) {
     http::Router r;
     // A request's console lines go out together when its handler returns or
     // the request is abandoned (base::GatheredLines).
@@ -79,7 +79,12 @@ http::Router makeRouter(App& app, StanKont& konta) {
     // multipart framing around it.
     http::RouteOptions plik;
     plik.body = plik.formBody = dane::kNajwiekszyPlik + 64 * 1024;
-    r.handle("/import/", bind(importDanych), plik);
+    r.handle("/import/",
+             [&app, &importy](http::Response& w, http::Request& q) {
+                 base::GatheredLines lines(app.console);
+                 importDanych(app, importy, w, q);
+             },
+             plik);
     r.handle("/historia/", bind(historia));
     r.handle("/wpis/", bind(poprawaWpisu));
     r.handle("/zapiszdzien/", bind(zapisDnia));

@@ -55,9 +55,7 @@ TestApp::TestApp(db::Settings settings)
       connector(std::move(settings)),
       app{templates, sesje, connector, console, [this] { return now; }},
       accounts(connector.settings().maxConnections),
-      router(makeRouter(app, accounts)) {
-    app.pendingImports = &pendingImports;
-}
+      router(makeRouter(app, accounts, pendingImports)) {}
 
 Reply TestApp::call(const std::string& method, const std::string& target, const http::Pairs& form,
                     const std::string& cookie) {
