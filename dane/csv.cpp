@@ -52,6 +52,7 @@ bool CzytnikCsv::nastepny(std::vector<std::string>& pola, std::string& blad) {
             }
         }
         if (pola.size() == kNajwiecejPol) {
+            zaDuzo_ = true;
             blad = "Wiersz " + std::to_string(poczatek_) + ": ponad " + std::to_string(kNajwiecejPol) +
                    " pól w jednym wierszu; to nie jest eksport dziennika treningów.";
             return false;

@@ -25,6 +25,8 @@ public:
     bool nastepny(std::vector<std::string>& pola, std::string& blad);
     // The line (from 1) on which the record last returned begins.
     std::size_t linia() const { return poczatek_; }
+    // The last record stopped at kNajwiecejPol fields.
+    bool zaDuzoPol() const { return zaDuzo_; }
 
 private:
     std::string_view t_;
@@ -32,6 +34,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t linia_ = 1;
     std::size_t poczatek_ = 0;
+    bool zaDuzo_ = false;
 };
 
 // The line (from 1) of the first byte that is not UTF-8, or 0 when the whole

@@ -17,6 +17,13 @@ std::size_t Skladacz::nazwa(std::string_view n) {
     return it->second;
 }
 
+std::size_t Skladacz::rozmiar() const {
+    // A tree node holds its key and value and four words; a hash node two,
+    // and its bucket one more.
+    return dni_.size() * (sizeof(decltype(dni_)::value_type) + 48) +
+           indeksy_.size() * (sizeof(decltype(indeksy_)::value_type) + 32) + indeksy_.bucket_count() * 8;
+}
+
 void Skladacz::dodaj(const Seria& s) {
     const std::string_view n = przytnij(s.nazwa);
     if (n.empty()) return niezrozumiany(w_, s.linia, "brak nazwy ćwiczenia");

@@ -33,6 +33,8 @@ public:
     void zakoncz();
     // Index of a name in w.nazwy, added when new.
     std::size_t nazwa(std::string_view n);
+    // Rough bytes held beside the Wczytany.
+    std::size_t rozmiar() const;
 
 private:
     struct Dzien {

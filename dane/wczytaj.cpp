@@ -1,10 +1,13 @@
 #include "dane/wczytaj.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dane/csv.h"
@@ -100,24 +103,51 @@ std::string bladLinii(std::size_t linia, const std::string& co) { return "Wiersz
 struct Czytanie {
     Wczytany w;
     std::optional<BladPliku> blad;
+    bool wlasny = false;  // Sztanga's own export: a row cut short means the file is damaged
+    std::size_t linii = 0;  // of the whole file, for the lists' first reservation
+    // The memory the reading may hold, and what it holds now (roughly).
+    std::size_t budzet = 0;
+    std::function<std::size_t()> zajete;
 };
+
+// What reading a file may hold: 4 times its size, at most 64 MiB; a small
+// file gets 1 MiB.
+std::size_t budzetPamieci(std::size_t plik) { return std::min<std::size_t>(std::max<std::size_t>(4 * plik, 1u << 20), 64u << 20); }
+
+std::string mib(std::size_t bajtow) { return std::to_string(std::max<std::size_t>(1, (bajtow + (1u << 19)) >> 20)); }
 
 // Each data row of a CSV body, with its fields and line; a row shorter than
 // the header is not understood.  Stops at broken quoting.
+// Each data row of a CSV body, with its fields and line; a row shorter than
+// the header is not understood (in Sztanga's own files it refuses the file).
+// Stops at broken quoting, and when the reading outgrows its memory.
 void wiersze(CzytnikCsv& r, std::size_t potrzeba, Czytanie& c,
              const std::function<void(const std::vector<std::string>&, std::size_t)>& wiersz) {
     std::vector<std::string> pola;
     std::string blad;
+    std::size_t doSprawdzenia = 0;
     while (r.nastepny(pola, blad)) {
         ++c.w.wierszy;
         if (pola.size() == 1 && przytnij(pola[0]).empty()) continue;
         if (pola.size() < potrzeba) {
-            niezrozumiany(c.w, r.linia(), "za mało pól (" + std::to_string(pola.size()) + " z " +
-                                              std::to_string(potrzeba) + ")");
+            const std::string ile = "za mało pól (" + std::to_string(pola.size()) + " z " + std::to_string(potrzeba) + ")";
+            if (c.wlasny) {
+                c.blad = BladPliku{bladLinii(r.linia(), ile + "; plik eksportu Sztangi jest uszkodzony albo obcięty.")};
+                return;
+            }
+            niezrozumiany(c.w, r.linia(), ile);
             continue;
         }
         wiersz(pola, r.linia());
         if (c.blad) return;
+        if (++doSprawdzenia == 1024) {
+            doSprawdzenia = 0;
+            if (c.zajete && c.zajete() > c.budzet) {
+                c.blad = BladPliku{bladLinii(r.linia(), "wczytanie pliku zajęłoby ponad " + mib(c.budzet) +
+                                                            " MiB pamięci. Podziel plik na mniejsze części.")};
+                return;
+            }
+        }
     }
     if (!blad.empty()) c.blad = BladPliku{blad};
 }
@@ -161,6 +191,7 @@ void obce(CzytnikCsv& r, const Kolumny& k, Format f, Czytanie& c) {
     // stand and the preview asks for the unit.
     if (ciezar.mnoznik == 0 && !kJednostka) c.w.jednostkaNieznana = true;
     const double mnoznik = ciezar.mnoznik == 0 ? 1 : ciezar.mnoznik;
+    c.zajete = [&] { return c.w.rozmiar() + s.rozmiar(); };
     wiersze(r, k.ile(), c, [&](const std::vector<std::string>& p, std::size_t linia) {
         auto d = dzienWiersza(p[kData], linia, c);
         if (!d) return;
@@ -218,17 +249,29 @@ std::optional<CwiczenieWiersza> cwiczenieWiersza(const std::vector<std::string>&
     return CwiczenieWiersza{n, *powt, *ciezar, *serie};
 }
 
+// "2006-01-02" as 20060102, for a compact key.
+std::uint32_t liczbaDnia(const std::string& d) {
+    return static_cast<std::uint32_t>(std::stoul(d.substr(0, 4) + d.substr(5, 2) + d.substr(8, 2)));
+}
+
 void dziennik(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
     c.w.format = "Sztanga: dziennik treningów (CSV)";
     Skladacz s(c.w);
-    std::set<std::pair<std::size_t, std::string>> byly;
+    std::unordered_set<std::uint64_t> byly;
+    c.w.rekordy.reserve(std::min<std::size_t>(c.linii, static_cast<std::size_t>(kLimitDziennika) + 1));
+    c.zajete = [&] { return c.w.rozmiar() + s.rozmiar() + byly.size() * 32 + byly.bucket_count() * 8; };
     wiersze(r, k.ile(), c, [&](const std::vector<std::string>& p, std::size_t linia) {
         auto d = dzienWiersza(p[k["data"]], linia, c);
         if (!d) return;
         auto w = cwiczenieWiersza(p, k, linia, c);
         if (!w) return;
         const std::size_t i = s.nazwa(w->nazwa);
-        if (!byly.insert({i, *d}).second) return niezrozumiany(c.w, linia, "drugi zapis tego ćwiczenia tego dnia");
+        if (!byly.insert((static_cast<std::uint64_t>(i) << 32) | liczbaDnia(*d)).second)
+            return niezrozumiany(c.w, linia, "drugi zapis tego ćwiczenia tego dnia");
+        if (c.w.rekordy.size() == static_cast<std::size_t>(kLimitDziennika)) {
+            c.blad = BladPliku{"Plik ma ponad " + std::to_string(kLimitDziennika) + " dziennych zapisów treningów."};
+            return;
+        }
         c.w.rekordy.push_back({i, *d, w->ciezar, w->powtorzenia, w->serie});
     });
 }
@@ -237,6 +280,7 @@ void plan(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
     c.w.format = "Sztanga: plan treningowy (CSV)";
     Skladacz s(c.w);
     std::set<std::size_t> byly;
+    c.zajete = [&] { return c.w.rozmiar() + s.rozmiar() + byly.size() * 48; };
     wiersze(r, k.ile(), c, [&](const std::vector<std::string>& p, std::size_t linia) {
         auto w = cwiczenieWiersza(p, k, linia, c);
         if (!w) return;
@@ -248,6 +292,8 @@ void plan(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
 
 void pomiary(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
     c.w.format = "Sztanga: pomiary ciała (CSV)";
+    c.w.pomiary.reserve(std::min<std::size_t>(c.linii, static_cast<std::size_t>(kLimitPomiarow) + 1));
+    c.zajete = [&] { return c.w.rozmiar(); };
     wiersze(r, k.ile(), c, [&](const std::vector<std::string>& p, std::size_t linia) {
         auto d = dzienWiersza(p[k["data"]], linia, c);
         if (!d) return;
@@ -256,6 +302,10 @@ void pomiary(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
         if (n != "talia" && n != "biodra" && n != "waga")
             return niezrozumiany(c.w, linia, "pomiar musi być jednym z: talia, biodra, waga");
         if (!wymiar) return niezrozumiany(c.w, linia, "wartość pomiaru nie jest liczbą całkowitą");
+        if (c.w.pomiary.size() == static_cast<std::size_t>(kLimitPomiarow)) {
+            c.blad = BladPliku{"Plik ma ponad " + std::to_string(kLimitPomiarow) + " pomiarów."};
+            return;
+        }
         c.w.pomiary.push_back({*d, n, *wymiar});
     });
 }
@@ -296,6 +346,8 @@ std::variant<Wczytany, BladPliku> czytajPlik(std::string_view t) {
         Naglowek n{sep, {}, {}};
         std::string blad;
         if (!r.nastepny(n.pola, blad)) {
+            // A header of more fields than any format has is no header.
+            if (r.zaDuzoPol()) return BladPliku{blad};
             if (bladNaglowka.empty()) bladNaglowka = blad;
             continue;
         }
@@ -317,6 +369,10 @@ std::variant<Wczytany, BladPliku> czytajPlik(std::string_view t) {
     }
 
     Czytanie c;
+    c.linii = static_cast<std::size_t>(std::count(t.begin(), t.end(), '\n')) + 1;
+    c.budzet = budzetPamieci(t.size());
+    c.wlasny = wybrany->r.opis->format == Format::Dziennik || wybrany->r.opis->format == Format::Plan ||
+               wybrany->r.opis->format == Format::Pomiary;
     CzytnikCsv r(t, wybrany->sep);
     std::vector<std::string> naglowek;
     std::string blad;
@@ -331,6 +387,7 @@ std::variant<Wczytany, BladPliku> czytajPlik(std::string_view t) {
     case Format::Brak: break;
     }
     if (c.blad) return *c.blad;
+    c.w.niezrozumiane.shrink_to_fit();
     return std::move(c.w);
 }
 

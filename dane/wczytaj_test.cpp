@@ -209,6 +209,13 @@ TEST(Wczytaj, MalformedFilesNameTheLine) {
         {hevy + "\"A\"x,\"15 Sep 2025, 07:48\",\"\",\"\",\"Squat\",,\"\",0,\"normal\",100,5,,,\n",
          "Wiersz 2: po zamykającym cudzysłowie"},
         {"data,nazwa,wymiar\n2026-13-01,waga,80\n", "Wiersz 2: „2026-13-01” nie jest datą."},
+        // A row of Sztanga's own export cut short: the file is damaged.
+        {"data,cwiczenie,powtorzenia,ciezar,serie\n2026-01-02,Martwy ciąg,5,100,3\n2026-01-03,Martwy ciąg,5\n",
+         "Wiersz 3: za mało pól (3 z 5); plik eksportu Sztangi jest uszkodzony albo obcięty."},
+        {"cwiczenie,powtorzenia,ciezar,serie\nMartwy ciąg,5,100\n", "Wiersz 2: za mało pól (3 z 4)"},
+        // Nothing but separators.
+        {std::string(100000, ','), "Wiersz 1: ponad 256 pól w jednym wierszu"},
+        {hevy + std::string(5000, ',') + "\n", "Wiersz 2: ponad 256 pól"},
         {"{\"format\": \"sztanga\",\n \"dziennik\": [\n [\"2026-01-02\", \"A\", 5, 100, 3],,\n]}",
          "Wiersz 3: plik JSON jest uszkodzony"},
         {"{\"format\": \"inny\"}", "to nie jest kopia zapasowa Sztangi"},
@@ -221,6 +228,21 @@ TEST(Wczytaj, MalformedFilesNameTheLine) {
         ASSERT_TRUE(std::holds_alternative<BladPliku>(v));
         EXPECT_NE(std::get<BladPliku>(v).tekst.find(p.blad), std::string::npos) << std::get<BladPliku>(v).tekst;
     }
+}
+
+// A file whose reading would hold many times its size (a record for every
+// short row) is refused instead of read.
+TEST(Wczytaj, MemoryOfTheReadingIsBounded) {
+    std::string plik = "Date,Exercise Name,Set Order,Reps,Weight\n";
+    for (int r = 2000; plik.size() < 300000; ++r)
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 10; d <= 28; ++d)
+                plik += std::to_string(r) + "-" + (m < 10 ? "0" : "") + std::to_string(m) + "-" + std::to_string(d) +
+                        ",a,1,1,1\n";
+    auto v = wczytaj(plik);
+    ASSERT_TRUE(std::holds_alternative<BladPliku>(v));
+    EXPECT_NE(std::get<BladPliku>(v).tekst.find("wczytanie pliku zajęłoby ponad 1 MiB pamięci"), std::string::npos)
+        << std::get<BladPliku>(v).tekst;
 }
 
 // A header that names a column twice: rows are held to the header's length.
