@@ -139,6 +139,7 @@ constexpr const char* kRodzaje =
 
 std::int64_t ile(std::size_t n) { return static_cast<std::int64_t>(n); }
 
+constexpr const char* kZaDuzy = "Plik jest większy niż 10 MiB; podziel go na mniejsze części. Nic nie zapisano.";
 constexpr const char* kWygasl =
     "Ten podgląd wygasł albo zastąpił go nowszy. Wczytaj plik jeszcze raz; nic nie zapisano.";
 
@@ -230,10 +231,12 @@ void importDanych(App& app, dane::Schowek& schowek, http::Response& w, http::Req
         const std::string akcja = r.formValue("Akcja");
         if (akcja == "wczytaj") {
             const auto plik = http::uploadedFile(r, "Plik");
-            if (!plik || plik->empty()) {
-                s.Blad = "Wybierz plik do importu.";
+            if (!plik) {
+                s.Blad = "Nie wybrano pliku: wybierz plik do importu.";
+            } else if (plik->empty()) {
+                s.Blad = "Wybrany plik jest pusty (0 bajtów); nic nie zapisano.";
             } else if (plik->size() > dane::kNajwiekszyPlik) {
-                s.Blad = "Plik jest większy niż 10 MiB; podziel go na mniejsze części.";
+                s.Blad = kZaDuzy;
             } else {
                 auto v = dane::wczytaj(*plik);
                 if (auto* blad = std::get_if<dane::BladPliku>(&v)) {
@@ -307,6 +310,14 @@ void importDanych(App& app, dane::Schowek& schowek, http::Response& w, http::Req
         }
     }
     renderFile(w, "import.html", tmpl::value(s));
+}
+
+std::string stronaZaDuzegoPliku() {
+    StronaImportu s;
+    s.Blad = kZaDuzy;
+    http::Response w;
+    renderFile(w, "import.html", tmpl::value(s));
+    return std::move(w.body);
 }
 
 }  // namespace sztanga

@@ -30,10 +30,11 @@ protected:
     }
 
     // The upload form's post: the file as a multipart part "Plik".
-    Reply wczytaj(const std::string& plik, const std::string& kto = "") {
+    // `nazwa` empty: the form sent with no file chosen.
+    Reply wczytaj(const std::string& plik, const std::string& kto = "", const std::string& nazwa = "plik.csv") {
         const std::string body =
             "--GraniCa\r\nContent-Disposition: form-data; name=\"Akcja\"\r\n\r\nwczytaj\r\n"
-            "--GraniCa\r\nContent-Disposition: form-data; name=\"Plik\"; filename=\"plik.csv\"\r\n"
+            "--GraniCa\r\nContent-Disposition: form-data; name=\"Plik\"; filename=\"" + nazwa + "\"\r\n"
             "Content-Type: text/csv\r\n\r\n" +
             plik + "\r\n--GraniCa--\r\n";
         http::Request req = http::makeRequest(
@@ -189,7 +190,8 @@ TEST_F(Import, RefusalsStoreNothing) {
     EXPECT_TRUE(contains(zly.body, "Nie wczytano pliku. Wiersz 3: „2019-05-32” nie jest datą. Nic nie zapisano."))
         << zly.body;
     EXPECT_EQ(token(zly.body), "");
-    EXPECT_TRUE(contains(wczytaj("").body, "Wybierz plik do importu."));
+    EXPECT_TRUE(contains(wczytaj("").body, "Wybrany plik jest pusty (0 bajtów)"));
+    EXPECT_TRUE(contains(wczytaj("", "", "").body, "Nie wybrano pliku: wybierz plik do importu."));
 
     // Own exercises at the bound: two new names would pass it.
     sql("INSERT INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) SELECT CONCAT('w', seq), '', 'nogi', '', ? "

@@ -108,7 +108,9 @@ bool partName(std::string_view headers, std::string& name, bool& isFile) {
                 name = v;
                 found = true;
             } else if (k == "filename") {
-                isFile = true;
+                // A form sent with no file chosen carries its file field
+                // with an empty name and no content: no file.
+                isFile = !v.empty();
             }
         }
     }

@@ -211,6 +211,11 @@ TEST(ParseMultipart, FieldsFilesAndDamage) {
     EXPECT_EQ(uploadedFile(up, "plik").value_or("none"), "file content");
     EXPECT_FALSE(uploadedFile(up, "Nazwa"));
     EXPECT_FALSE(uploadedFile(makeRequest("POST", "/", {}, body), "plik"));
+    // No file chosen: the browser sends the field with an empty file name.
+    const std::string none = "--b\r\nContent-Disposition: form-data; name=\"plik\"; filename=\"\"\r\n"
+                             "Content-Type: application/octet-stream\r\n\r\n\r\n--b--\r\n";
+    EXPECT_FALSE(uploadedFile(makeRequest("POST", "/", {{"Content-Type", "multipart/form-data; boundary=b"}}, none),
+                              "plik"));
 }
 
 TEST(MakeRequest, HeaderLookupIgnoresCase) {

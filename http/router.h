@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ struct RouteOptions {
     std::size_t formPairs = kFormPairsLimit;
     bool parsesForm = true;
     bool cacheable = false;
+    // The HTML page (UTF-8) of a 413 for a body over this route's limit;
+    // without it, or when it throws, the refusal is a line of plain text.
+    std::function<std::string()> tooLargePage;
     // Answers built in memory go out gzipped to clients that take it
     // (compression.h); static files bring copies of their own.
     bool compresses = true;

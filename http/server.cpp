@@ -153,6 +153,7 @@ private:
             return false;
         }
         route_ = {};
+        tooLargePage_ = nullptr;
         bhttp::read_header(stream_, buffer_, parser, ec);
         started_ = std::chrono::steady_clock::now();
         if (ec) return readFailed(ec);
@@ -174,6 +175,7 @@ private:
         }
         const RouteOptions route = router_.optionsFor(req.path);
         if (const std::string* p = router_.match(req.path)) route_ = *p;
+        tooLargePage_ = route.tooLargePage;
         const std::size_t limit = route.bodyFor(req);
         if (parser.content_length() && *parser.content_length() > limit) {
             sendError(413, "Request Entity Too Large", "body_size");
@@ -347,10 +349,22 @@ private:
     // A refusal of the server's own; a 503 gets a Polish page, the others a
     // line of plain text.
     void sendError(int status, std::string_view reason, std::string_view limit = {}) {
-        const std::string body = status == 503 ? std::string(kBusyPage) : std::to_string(status) + " " + std::string(reason);
+        std::string body;
+        bool html = status == 503;
+        if (status == 503) {
+            body = kBusyPage;
+        } else if (status == 413 && tooLargePage_) {
+            try {
+                body = tooLargePage_();
+                html = true;
+            } catch (const std::exception&) {
+                body.clear();
+            }
+        }
+        if (body.empty()) body = std::to_string(status) + " " + std::string(reason);
         std::string msg = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
         field(msg, "Date", date());
-        field(msg, "Content-Type", status == 503 ? "text/html; charset=utf-8" : "text/plain; charset=utf-8");
+        field(msg, "Content-Type", html ? "text/html; charset=utf-8" : "text/plain; charset=utf-8");
         if (status == 503) field(msg, "Retry-After", "5");
         Pairs guard;
         addSecurityHeaders(guard, false);
@@ -404,6 +418,8 @@ private:
     std::time_t dateSecond_ = -1;
     std::string date_;
     std::string_view route_;  // the pattern of the request's route (the router's own string)
+    // The route's own page for a 413, if it has one.
+    std::function<std::string()> tooLargePage_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 

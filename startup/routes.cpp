@@ -79,6 +79,7 @@ http::Router makeRouter(App& app, StanKont& konta, dane::Schowek& importy) {
     // multipart framing around it.
     http::RouteOptions plik;
     plik.body = plik.formBody = dane::kNajwiekszyPlik + 64 * 1024;
+    plik.tooLargePage = stronaZaDuzegoPliku;
     r.handle("/import/",
              [&app, &importy](http::Response& w, http::Request& q) {
                  base::GatheredLines lines(app.console);

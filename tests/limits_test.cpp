@@ -133,6 +133,20 @@ TEST_F(Limits, FormAndHeadRefusals) {
     }
 }
 
+// An upload over the import's limit is refused before its body is read, with
+// the import's own page in Polish.
+TEST_F(Limits, ImportRefusalIsThePolishPage) {
+    HttpClient client(port(), milliseconds(1500));
+    (void)client.send("POST /import/ HTTP/1.1\r\nHost: x\r\nContent-Type: " + kMultipart +
+                      "\r\nContent-Length: " + std::to_string((10u << 20) + 64 * 1024 + 1) + "\r\n\r\n");
+    HttpReply r = client.read();
+    ASSERT_EQ(r.kind, Kind::Response);
+    EXPECT_EQ(r.status, 413);
+    EXPECT_EQ(r.header("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(r.body.find("<html lang=\"pl\">"), std::string::npos) << r.body;
+    EXPECT_NE(r.body.find("Plik jest większy niż 10 MiB"), std::string::npos);
+}
+
 // The defences are the server's: every kind of answer carries them, once;
 // only static files may be cached.
 TEST_F(Limits, SecurityHeadersOnEveryResponse) {
