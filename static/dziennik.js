@@ -75,7 +75,7 @@
         w.classList.add('zrobione');
         var p = znacznik('zrobione-dzis', 'Zrobione dziś:', c.zrobione);
         var a = document.createElement('a');
-        a.href = '/historia/?Nazwa=' + encodeURIComponent(c.nazwa);
+        a.href = '/historia/?Nazwa=' + encodeURIComponent(c.nazwa) + '#dzien-' + dane.dzisiaj;
         a.textContent = 'Popraw w historii';
         a.className = 'popraw';
         p.appendChild(document.createTextNode(' '));

@@ -6,6 +6,7 @@
 
 #include "server/render.h"
 #include "server/sesje.h"
+#include "training/obciazenie.h"
 #include "training/polskie.h"
 
 namespace sztanga {
@@ -39,8 +40,8 @@ Historia czytajHistorie(db::Baza& b, const std::string& id, const std::string& n
         db::Result znane = b.query(kZnane, {db::text(nazwa), db::text(id)});
         h.Znane = znane.next() && znane.int64(0) > 0;
     }
-    double ciezar = 0, maks = 0, objetosc_ = 0;
-    bool jestC = false, jestM = false, jestO = false;
+    double ciezar = 0, maks = 0, objetosc_ = 0, powt = 0, serie = 0, pomoc = 0;
+    bool jestC = false, jestM = false, jestO = false, jestP = false, jestS = false, jestH = false;
     db::Result wiersze = b.query(kWpisy, {db::text(nazwa), db::text(id), db::text(id)});
     while (wiersze.next()) {
         Wpis w;
@@ -60,7 +61,17 @@ Historia czytajHistorie(db::Baza& b, const std::string& id, const std::string& n
         lepszy(h.NajCiezar, ciezar, jestC, static_cast<double>(w.Ciezar), std::to_string(w.Ciezar), w);
         lepszy(h.NajMaks, maks, jestM, m, w.Maks, w);
         lepszy(h.NajObjetosc, objetosc_, jestO, static_cast<double>(w.Objetosc), std::to_string(w.Objetosc), w);
+        lepszy(h.NajPowtorzenia, powt, jestP, static_cast<double>(w.Powtorzenia), std::to_string(w.Powtorzenia), w);
+        lepszy(h.NajSerie, serie, jestS, static_cast<double>(w.Powtorzenia * w.Serie),
+               std::to_string(w.Serie) + " × " + std::to_string(w.Powtorzenia), w);
+        // Less help is better: the least weight wins.
+        lepszy(h.NajPomoc, pomoc, jestH, -static_cast<double>(w.Ciezar), std::to_string(w.Ciezar), w);
         h.Wpisy.push_back(std::move(w));
+    }
+    if (!h.Wpisy.empty()) {
+        const Obciazenie o = obciazenie(nazwa, ciezar);
+        h.BezObciazenia = o == Obciazenie::Bez;
+        h.Wspomagane = o == Obciazenie::Pomoc;
     }
     return h;
 }

@@ -38,6 +38,12 @@ struct Historia {
     bool Znane = false;  // a catalogue exercise the user sees
     std::vector<Wpis> Wpisy;
     Rekord NajCiezar, NajMaks, NajObjetosc;
+    // Done without load (every weight 0) or with a machine's help: the
+    // records are the most repetitions and the best sets × repetitions,
+    // and for the help the least of it, instead of the weight's records.
+    bool BezObciazenia = false;
+    bool Wspomagane = false;
+    Rekord NajPowtorzenia, NajSerie, NajPomoc;
     std::string Dzisiaj;  // the latest day a correction may name
     std::string Komunikat;
     bool Blad = false;
@@ -76,5 +82,7 @@ struct tmpl::Describe<sztanga::Historia> {
     static constexpr auto fields = std::make_tuple(
         field("Nazwa", &T::Nazwa), field("Znane", &T::Znane), field("Wpisy", &T::Wpisy),
         field("NajCiezar", &T::NajCiezar), field("NajMaks", &T::NajMaks), field("NajObjetosc", &T::NajObjetosc),
+        field("BezObciazenia", &T::BezObciazenia), field("Wspomagane", &T::Wspomagane),
+        field("NajPowtorzenia", &T::NajPowtorzenia), field("NajSerie", &T::NajSerie), field("NajPomoc", &T::NajPomoc),
         field("Dzisiaj", &T::Dzisiaj), field("Komunikat", &T::Komunikat), field("Blad", &T::Blad));
 };
