@@ -16,3 +16,25 @@ dumps_newest_first() {
     grep -E "^${db_re}-${dump_stamp_re}\.sql\.gz$" |
         sed -E "s/^.*-(${dump_stamp_re})\.sql\.gz$/\1 &/" | LC_ALL=C sort -r | cut -d' ' -f2-
 }
+
+# Beside each dump NAME: NAME.sha256 (its checksum, as sha256sum writes it)
+# and NAME.rows (each table of the dump and its rows, "TABLE COUNT", one a
+# line, tables without rows too).  restore.sh refuses a dump that does not
+# match them.
+dump_sidecars() { printf '%s\n' "$1.sha256" "$1.rows"; }
+
+# dump_rows FILE: the tables a dump creates and the rows it inserts into each
+# (one INSERT line per row), "TABLE COUNT", sorted by table.
+dump_rows() {
+    gzip -dc "$1" | sed -n -e 's/^CREATE TABLE `\([^`]*\)` (.*/\1 0/p' -e 's/^INSERT INTO `\([^`]*\)` VALUES .*/\1 1/p' |
+        awk '{ n[$1] += $2 } END { for (t in n) print t, n[t] }' | LC_ALL=C sort
+}
+
+# dump_checksum FILE: its SHA-256, hex.
+dump_checksum() { sha256sum "$1" | cut -d' ' -f1; }
+
+# journal_error TAG MESSAGE: one line of priority err in the system's log (the
+# journal), where an operator's alert looks; nothing where there is no logger.
+journal_error() {
+    command -v logger >/dev/null 2>&1 && logger -t "$1" -p user.err -- "$2" 2>/dev/null || true
+}

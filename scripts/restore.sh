@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # Loads a dump of scripts/backup.sh into an empty database and checks that
 # every table holds as many rows as the dump has for it.
-#   scripts/restore.sh FILE [-d DATABASE] [CLIENT OPTION...]
+#   scripts/restore.sh [--unchecked] FILE [-d DATABASE] [CLIENT OPTION...]
 #   scripts/restore.sh --check FILE|DIR [CLIENT OPTION...]
+# Before anything is loaded the dump must match its FILE.sha256 and
+# FILE.rows (written by backup.sh beside it): a dump changed or cut since,
+# even with its trailer kept, is refused.  --unchecked restores a dump that
+# has neither (one made before backup.sh wrote them); it is still checked
+# for its trailer and its own rows.
 # DATABASE (default baza) is created when missing and must have no tables:
 # to put a backup in place of a live database, stop Sztanga, drop or rename
 # the database, restore, start Sztanga (README.md, Backups).
 # --check restores FILE, or the newest dump in DIR, into a scratch database
-# (restore_check_PID), counts it and drops it: a backup proved loadable.
+# (restore_check_PID), counts it and drops it: a backup proved loadable.  A
+# failed check also leaves a line of priority err in the journal (tag
+# sztanga-backup).
 # Exit status 0 restored and counted; 1 anything else.
 set -euo pipefail
-check=0
-if [ "${1:-}" = --check ]; then check=1; shift; fi
+check=0 unchecked=0
+case "${1:-}" in
+--check) check=1; shift ;;
+--unchecked) unchecked=1; shift ;;
+esac
 file=${1:?usage: $0 FILE [-d DATABASE] [CLIENT OPTION...] | $0 --check FILE|DIR [CLIENT OPTION...]}
 shift
 database=baza
@@ -25,23 +35,39 @@ done
 here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/dumps.sh"
 say() { echo "restore: $*" >&2; }
+failed=""
+die() { failed=$*; say "$*"; exit 1; }
 sql() { mariadb ${opts[@]+"${opts[@]}"} --default-character-set=utf8mb4 --batch --skip-column-names "$@"; }
 if [ $check = 1 ]; then
+    database=restore_check_$$
+    finish() {
+        local status=$?
+        sql -e "DROP DATABASE IF EXISTS \`$database\`" || true
+        [ $status = 0 ] || journal_error sztanga-backup "trial restore of $file failed: ${failed:-exit status $status}"
+    }
+    trap finish EXIT
     if [ -d "$file" ]; then
         newest=$(ls -1 "$file" | dumps_newest_first | head -n1)
-        [ -n "$newest" ] || { say "no dump in $file"; exit 1; }
+        [ -n "$newest" ] || die "no dump in $file"
         file=$file/$newest
     fi
-    database=restore_check_$$
-    trap 'sql -e "DROP DATABASE IF EXISTS \`$database\`"' EXIT
 fi
-[[ $database =~ ^[A-Za-z0-9_-]+$ ]] || { say "bad database name '$database'"; exit 1; }
-[ -r "$file" ] || { say "cannot read $file"; exit 1; }
-gzip -t "$file" 2>/dev/null || { say "$file is not a whole gzip file"; exit 1; }
-gzip -dc "$file" | tail -n1 | grep -q '^-- Dump completed' || { say "$file is cut short (no dump trailer)"; exit 1; }
+[[ $database =~ ^[A-Za-z0-9_-]+$ ]] || die "bad database name '$database'"
+[ -r "$file" ] || die "cannot read $file"
+gzip -t "$file" 2>/dev/null || die "$file is not a whole gzip file"
+gzip -dc "$file" | tail -n1 | grep -q '^-- Dump completed' || die "$file is cut short (no dump trailer)"
+if [ $unchecked = 0 ]; then
+    [ -r "$file.sha256" ] && [ -r "$file.rows" ] ||
+        die "$file has no checksum and row counts beside it ($(basename "$file").sha256, .rows): it cannot be checked; restore.sh --unchecked restores it all the same"
+    [ "$(dump_checksum "$file")" = "$(cut -d' ' -f1 "$file.sha256")" ] ||
+        die "$file does not match its checksum ($(basename "$file").sha256): it changed since the backup; nothing was restored"
+    rows=$(dump_rows "$file")
+    diff <(LC_ALL=C sort "$file.rows") <(echo "$rows") >/dev/null ||
+        die "$file does not hold the rows its counts name ($(basename "$file").rows): $(diff <(LC_ALL=C sort "$file.rows") <(echo "$rows") | grep '^[<>]' | head -n 3 | tr '\n' ' ')nothing was restored"
+fi
 
 tables=$(sql -e "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '$database'")
-[ "$tables" -eq 0 ] || { say "$database already has $tables tables: restore only into an empty database; nothing was changed"; exit 1; }
+[ "$tables" -eq 0 ] || die "$database already has $tables tables: restore only into an empty database; nothing was changed"
 
 # Rows per table in the dump: one INSERT line per row.
 declare -A want=()
@@ -50,7 +76,7 @@ while read -r n t; do want[$t]=$n; done < <(gzip -dc "$file" |
 
 start=$(date +%s%3N)
 sql -e "CREATE DATABASE IF NOT EXISTS \`$database\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"
-gzip -dc "$file" | sql "$database" || { say "loading $file into $database failed"; exit 1; }
+gzip -dc "$file" | sql "$database" || die "loading $file into $database failed"
 
 bad=0 total=0
 for t in $(sql -e "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '$database'
@@ -63,6 +89,6 @@ for t in $(sql -e "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_
     unset "want[$t]"
 done
 for t in "${!want[@]}"; do say "$t: in the dump, missing from $database"; bad=1; done
-[ $bad = 0 ] || { say "$database does not match $file"; exit 1; }
+[ $bad = 0 ] || die "$database does not match $file"
 say "$file into $database: $total rows, every table's count matches, in $(( $(date +%s%3N) - start )) ms"
 [ $check = 1 ] || "$here/scripts/migrate.sh" --check -d "$database" ${opts[@]+"${opts[@]}"} || true
