@@ -333,6 +333,20 @@ TEST_F(Import, ImportAndRestoreRaiseNoTarget) {
     EXPECT_EQ(cel(ola), "105 6");
 }
 
+// Two names of one file that are one exercise: the day's sets of both fold
+// into its one record, the heavier set and all the sets counted.
+TEST_F(Import, TwoNamesOfOneExerciseFoldTogether) {
+    Reply p = wczytaj("exercise_title,set_type,reps,weight_kg,start_time\n"
+                      "Bench Press (Barbell),normal,8,80,\"15 Sep 2025, 07:00\"\n"
+                      "Bench Press (Barbell),normal,8,80,\"15 Sep 2025, 07:00\"\n"
+                      "Wyciskanie sztangi leżąc,normal,3,100,\"15 Sep 2025, 07:00\"\n"
+                      "Wyciskanie sztangi leżąc,normal,5,90,\"16 Sep 2025, 07:00\"\n");
+    EXPECT_EQ(pole(p.body, "podglad-dodac"), "2");
+    Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}});
+    EXPECT_TRUE(contains(z.body, "Dodano 2 zapisów treningów")) << z.body;
+    EXPECT_EQ(zapisy(ala), "Wyciskanie sztangi leżąc 2025-09-15 100 3 3\nWyciskanie sztangi leżąc 2025-09-16 90 5 1\n");
+}
+
 // Simultaneous posts of one preview (a double click, two tabs): one commit,
 // the others told that it is stored; the measurements are stored once.
 TEST_F(Import, PreviewCommittedOnceAtATime) {

@@ -46,6 +46,14 @@ std::string data(const json::value& v, const std::string& miejsce) {
     return *d;
 }
 
+// An exercise's name, trimmed: never empty, no control characters.
+std::string nazwaCwiczenia(const json::value& v, const std::string& miejsce) {
+    const std::string n(przytnij(tekst(v, miejsce)));
+    if (n.empty()) throw Zly{miejsce + ": pusta nazwa ćwiczenia."};
+    if (const auto z = znakSterujacy(n)) throw Zly{miejsce + ": " + oZnakuSterujacym(*z) + "."};
+    return n;
+}
+
 const json::array& tablica(const json::object& o, const char* nazwa) {
     static const json::array pusta;
     const json::value* v = o.if_contains(nazwa);
@@ -74,8 +82,7 @@ void czytaj(const json::object& o, Wczytany& w) {
         const auto& x = wl[i].get_object();
         WlasneCwiczenie c{tekst(pole(x, "nazwa", m), m), tekst(pole(x, "rodzaj", m), m), tekst(pole(x, "opis", m), m),
                           tekst(pole(x, "zdjecie", m), m)};
-        if (przytnij(c.nazwa).empty()) throw Zly{m + ": pusta nazwa ćwiczenia."};
-        s.nazwa(przytnij(c.nazwa));
+        s.nazwa(nazwaCwiczenia(pole(x, "nazwa", m), m));
         w.wlasne.push_back(std::move(c));
     }
     const auto& pl = tablica(o, "plan");
@@ -84,9 +91,8 @@ void czytaj(const json::object& o, Wczytany& w) {
         const std::string m = gdzie("plan", i);
         if (!pl[i].is_object()) throw Zly{m + ": oczekiwano obiektu."};
         const auto& x = pl[i].get_object();
-        const std::string n = tekst(pole(x, "cwiczenie", m), m);
-        if (przytnij(n).empty()) throw Zly{m + ": pusta nazwa ćwiczenia."};
-        PozycjaPlanu p{s.nazwa(przytnij(n)), calk(pole(x, "powtorzenia", m), 0, 1000, m),
+        const std::string n = nazwaCwiczenia(pole(x, "cwiczenie", m), m);
+        PozycjaPlanu p{s.nazwa(n), calk(pole(x, "powtorzenia", m), 0, 1000, m),
                        calk(pole(x, "ciezar", m), 0, 2000, m), calk(pole(x, "serie", m), 0, 1000, m)};
         // Backups made before the mark was carried lack it.
         if (x.if_contains("ostatni_wzrost"))
@@ -102,9 +108,8 @@ void czytaj(const json::object& o, Wczytany& w) {
         const std::string m = gdzie("dziennik", i);
         if (!dz[i].is_array() || dz[i].get_array().size() != 5) throw Zly{m + ": oczekiwano listy pięciu wartości."};
         const auto& x = dz[i].get_array();
-        const std::string n = tekst(x[1], m);
-        if (przytnij(n).empty()) throw Zly{m + ": pusta nazwa ćwiczenia."};
-        Rekord r{s.nazwa(przytnij(n)), data(x[0], m), calk(x[3], 0, 2000, m), calk(x[2], 0, 1000, m),
+        const std::string n = nazwaCwiczenia(x[1], m);
+        Rekord r{s.nazwa(n), data(x[0], m), calk(x[3], 0, 2000, m), calk(x[2], 0, 1000, m),
                  calk(x[4], 0, 1000, m)};
         ++w.wierszy;
         if (!byly.insert({r.cwiczenie, r.dzien}).second) {

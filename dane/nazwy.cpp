@@ -1,6 +1,7 @@
 #include "dane/nazwy.h"
 
 #include <cctype>
+#include <vector>
 
 namespace sztanga::dane {
 namespace {
@@ -65,14 +66,70 @@ const std::vector<std::pair<const char*, const char*>>& tablicaNazw() {
         {"Russian Twist", "Rosyjskie skręty z obciążeniem"},
         {"Side Bend (Dumbbell)", "Skłony boczne z hantlem"},
         {"Ab Wheel", "Rolowanie kółka do ćwiczeń brzucha"},
+        {"Overhead Press", "Wyciskanie żołnierskie"},
+        {"Romanian Deadlift", "Rumuński martwy ciąg"},
+        {"Skull Crusher (Barbell)", "Wyciskanie francuskie leżąc"},
+        {"Hip Thrust", "Unoszenie bioder ze sztangą"},
+        {"Lateral Raise", "Unoszenie hantli bokiem"},
+        {"Hammer Curl", "Uginanie ramion z hantlami chwytem młotkowym"},
+        {"Chest Press (Dumbbell)", "Wyciskanie hantli leżąc"},
     };
     return t;
 }
 
+namespace {
+
+// A name's words as the table compares them: lower case, hyphens as
+// spaces, the common variants of a word as one, and the equipment in
+// parentheses or in front both at the end ("Barbell Bench Press" is "Bench
+// Press (Barbell)", "Tricep Pressdown" is "Triceps Pushdown").
+std::string klucz(std::string_view nazwa) {
+    static const std::pair<const char*, const char*> odmiany[] = {
+        {"tricep", "triceps"}, {"pressdown", "pushdown"}, {"biceps", "bicep"}, {"db", "dumbbell"},
+        {"bb", "barbell"},     {"dumbbells", "dumbbell"}, {"pullup", "pull up"}, {"pushup", "push up"},
+        {"situp", "sit up"},   {"chinup", "chin up"},     {"ohp", "overhead press"}, {"rdl", "romanian deadlift"},
+    };
+    static const char* const sprzet[] = {"barbell", "dumbbell", "cable", "machine", "kettlebell", "smith"};
+    std::vector<std::string> slowa, naKoncu;
+    std::string slowo;
+    bool wNawiasie = false;
+    const auto dodaj = [&] {
+        if (slowo.empty()) return;
+        for (const auto& [z, na] : odmiany)
+            if (slowo == z) slowo = na;
+        (wNawiasie ? naKoncu : slowa).push_back(slowo);
+        slowo.clear();
+    };
+    for (char c : male(nazwa)) {
+        if (c == '(' || c == ')') {
+            dodaj();
+            wNawiasie = c == '(';
+        } else if (c == ' ' || c == '-' || c == '_' || c == '\t') {
+            dodaj();
+        } else {
+            slowo.push_back(c);
+        }
+    }
+    dodaj();
+    if (naKoncu.empty() && slowa.size() > 1)
+        for (const char* s : sprzet)
+            if (slowa.front() == s) {
+                naKoncu.push_back(slowa.front());
+                slowa.erase(slowa.begin());
+                break;
+            }
+    std::string out;
+    for (const auto* lista : {&slowa, &naKoncu})
+        for (const auto& w : *lista) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+}  // namespace
+
 std::optional<std::string> polskaNazwa(std::string_view angielska) {
-    const std::string szukana = male(angielska);
+    const std::string szukana = klucz(angielska);
     for (const auto& [en, pl] : tablicaNazw())
-        if (male(en) == szukana) return std::string(pl);
+        if (klucz(en) == szukana) return std::string(pl);
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "dane/podglad.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -102,7 +103,7 @@ Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http
         while (r.next()) zapisane.insert(klucz(r.int64(0), r.text(1)));
     }
     std::set<std::string> dni;
-    std::unordered_set<std::string> dodane;
+    std::unordered_map<std::string, std::size_t> dodane;  // to its place in p.rekordy
     for (const auto& r : w.rekordy) {
         dni.insert(r.dzien);
         NazwaPliku& n = p.nazwy[r.cwiczenie];
@@ -115,7 +116,19 @@ Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http
             ++p.juzSa;
             continue;
         }
-        if (!dodane.insert(k).second) {
+        if (auto [it, nowy] = dodane.try_emplace(k, p.rekordy.size()); !nowy) {
+            // Another name of the file is the same exercise that day: the
+            // sets fold together, as one name's would.
+            Podglad::Zapis& z = p.rekordy[it->second];
+            Rekord razem = *z.r;
+            if (r.ciezar > razem.ciezar || (r.ciezar == razem.ciezar && r.powtorzenia > razem.powtorzenia)) {
+                razem.ciezar = r.ciezar;
+                razem.powtorzenia = r.powtorzenia;
+                razem.wPliku = r.wPliku;
+            }
+            razem.serie = std::min<std::int64_t>(1000, razem.serie + r.serie);
+            p.zlozone.push_back(std::move(razem));
+            z.r = &p.zlozone.back();
             ++p.wPlikuDwa;
             continue;
         }

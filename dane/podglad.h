@@ -4,6 +4,7 @@
 // works it out once more inside its transaction and writes exactly that.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct Podglad {
     std::string pierwszy, ostatni;  // days
     std::size_t doDodania = 0;
     std::size_t juzSa = 0;          // that day already has a record of the exercise
-    std::size_t wPlikuDwa = 0;      // two names of the file went to one exercise on one day
+    std::size_t wPlikuDwa = 0;      // records folded into another: two names of the file are one exercise that day
     std::size_t pominiete = 0;      // rows of names the user left out
     std::size_t pomiarowDoDodania = 0, pomiarowJuzSa = 0;
     std::size_t planuDoDodania = 0, planuJuzJest = 0;
@@ -52,6 +53,7 @@ struct Podglad {
         const Rekord* r;
     };
     std::vector<Zapis> rekordy;
+    std::deque<Rekord> zlozone;  // the records folded from two names of the file (a deque: Zapis points in)
     std::vector<const Pomiar*> pomiary;
     struct PozycjaDoDodania {
         std::size_t nazwa;

@@ -1,5 +1,7 @@
 #include "dane/pola.h"
 
+#include "pages/dziesietna.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -73,11 +75,35 @@ std::optional<std::string> dzien(std::string_view t) {
     return sklej(r, m, d);
 }
 
+std::optional<unsigned> znakSterujacy(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F) return c;
+        if (c == 0xC2 && i + 1 < s.size()) {
+            const auto d = static_cast<unsigned char>(s[i + 1]);
+            if (d >= 0x80 && d <= 0x9F) return d;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string oZnakuSterujacym(unsigned znak) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", znak);
+    return std::string("nazwa ćwiczenia zawiera znak sterujący U+") + buf;
+}
+
 Liczba liczba(std::string_view t) {
     Liczba l;
     t = przytnij(t);
     if (t.empty()) {
         l.pusta = true;
+        return l;
+    }
+    // Digits with one decimal point or comma and a sign, nothing else (no
+    // exponent, no NaN or Infinity).
+    if (!czytajZaokraglajac(t)) {
+        l.zla = true;
         return l;
     }
     std::string s(t);

@@ -26,4 +26,10 @@ std::optional<long long> calkowita(std::string_view tekst, long long od, long lo
 
 std::string_view przytnij(std::string_view s);
 
+// The first control character of a name (C0, DEL or C1, given UTF-8 text),
+// or nothing.
+std::optional<unsigned> znakSterujacy(std::string_view s);
+// "nazwa ćwiczenia zawiera znak sterujący U+0000", for that character.
+std::string oZnakuSterujacym(unsigned znak);
+
 }  // namespace sztanga::dane

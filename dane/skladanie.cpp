@@ -27,6 +27,7 @@ std::size_t Skladacz::rozmiar() const {
 void Skladacz::dodaj(const Seria& s) {
     const std::string_view n = przytnij(s.nazwa);
     if (n.empty()) return niezrozumiany(w_, s.linia, "brak nazwy ćwiczenia");
+    if (const auto z = znakSterujacy(n)) return niezrozumiany(w_, s.linia, oZnakuSterujacym(*z));
     if (s.rozgrzewka) {
         ++w_.rozgrzewek;
         return;

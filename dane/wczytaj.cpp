@@ -242,6 +242,10 @@ std::optional<CwiczenieWiersza> cwiczenieWiersza(const std::vector<std::string>&
         niezrozumiany(c.w, linia, "brak nazwy ćwiczenia");
         return std::nullopt;
     }
+    if (const auto z = znakSterujacy(n)) {
+        niezrozumiany(c.w, linia, oZnakuSterujacym(*z));
+        return std::nullopt;
+    }
     if (!powt || !ciezar || !serie) {
         niezrozumiany(c.w, linia, "powtórzenia, ciężar i serie muszą być liczbami całkowitymi w zakresie");
         return std::nullopt;

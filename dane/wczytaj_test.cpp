@@ -145,6 +145,35 @@ TEST(Wczytaj, UnitChosenLater) {
     EXPECT_EQ(w.probka->ciezar, 315);
 }
 
+// Weights that are no plain number and names with control characters are
+// not taken; each is listed with its line.
+TEST(Wczytaj, BadNumbersAndControlCharactersNameTheLine) {
+    std::string plik = "Date,Exercise Name,Set Order,Reps,Weight (kg)\n";
+    const char* wiersze[] = {"2025-09-15,Squat,1,5,1e3",      "2025-09-15,Squat,1,5,NaN",
+                             "2025-09-15,Squat,1,5,Infinity", "2025-09-15,Squat,1,5,-inf",
+                             "2025-09-15,Squat,1,5,0x10",     "2025-09-15,Sq\x01uat,1,5,100",
+                             "2025-09-15,Sq\x7Fuat,1,5,100",  "2025-09-15,Sq\xC2\x85uat,1,5,100",
+                             "2025-09-15,Squat,1,5,100.5"};
+    for (const char* w : wiersze) plik += std::string(w) + "\n";
+    plik += std::string("2025-09-15,Sq\0uat,1,5,100\n", 26);
+    auto v = wczytaj(plik);
+    ASSERT_TRUE(std::holds_alternative<Wczytany>(v)) << std::get<BladPliku>(v).tekst;
+    const Wczytany& w = std::get<Wczytany>(v);
+    EXPECT_EQ(niezrozumiane(w), (std::vector<std::string>{
+                                    "2: ciężar nie jest liczbą", "3: ciężar nie jest liczbą", "4: ciężar nie jest liczbą",
+                                    "5: ciężar nie jest liczbą", "6: ciężar nie jest liczbą",
+                                    "7: nazwa ćwiczenia zawiera znak sterujący U+0001",
+                                    "8: nazwa ćwiczenia zawiera znak sterujący U+007F",
+                                    "9: nazwa ćwiczenia zawiera znak sterujący U+0085",
+                                    "11: nazwa ćwiczenia zawiera znak sterujący U+0000"}));
+    EXPECT_EQ(rekordy(w), (std::vector<std::string>{"Squat 2025-09-15 101 5 1"}));
+
+    auto kopia = wczytaj("{\"format\": \"sztanga\", \"dziennik\": [[\"2026-01-02\", \"A\\u0000B\", 5, 100, 3]]}");
+    ASSERT_TRUE(std::holds_alternative<BladPliku>(kopia));
+    EXPECT_EQ(std::get<BladPliku>(kopia).tekst,
+              "Kopia JSON, dziennik, pozycja 1: nazwa ćwiczenia zawiera znak sterujący U+0000.");
+}
+
 // A header that fits no format is refused with the columns it lacks.
 TEST(Wczytaj, RefusalNamesTheMissingColumns) {
     const struct {
@@ -294,6 +323,20 @@ TEST(TablicaNazw, NamesOfTheSharedCatalogue) {
     for (const auto& [en, pl] : tablicaNazw()) EXPECT_NE(zasiew.find(std::string("('") + pl + "',"), std::string::npos) << en;
     EXPECT_EQ(polskaNazwa("squat (barbell)").value_or(""), "Przysiad ze sztangą");
     EXPECT_FALSE(polskaNazwa("Squat"));
+    // Common spellings of the same names.
+    const std::pair<const char*, const char*> odmiany[] = {
+        {"Triceps Pressdown", "Prostowanie ramion na wyciągu górnym"},
+        {"Tricep Pushdown (Cable)", "Prostowanie ramion na wyciągu górnym"},
+        {"Barbell Bench Press", "Wyciskanie sztangi leżąc"},
+        {"bench press - barbell", "Wyciskanie sztangi leżąc"},
+        {"Pull-up", "Podciąganie na drążku"},
+        {"Pullup", "Podciąganie na drążku"},
+        {"Dumbbell Lateral Raise", "Unoszenie hantli bokiem"},
+        {"Biceps Curl (Barbell)", "Uginanie ramion ze sztangą"},
+        {"Overhead Press", "Wyciskanie żołnierskie"},
+    };
+    for (const auto& [en, pl] : odmiany) EXPECT_EQ(polskaNazwa(en).value_or(""), pl) << en;
+    EXPECT_FALSE(polskaNazwa("Bench Press (Cable)"));
     EXPECT_EQ(zgadnijRodzaj("Hanging Leg Raise"), "brzuch");
     EXPECT_EQ(zgadnijRodzaj("Seated Calf Raise"), "nogi");
     EXPECT_EQ(zgadnijRodzaj("Lat Pulldown (Cable)"), "plecy");
