@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "base/abandon.h"
 
@@ -28,6 +29,17 @@ std::optional<std::string> wProcesie(StanKont& s, const std::string& zlecenie) {
 
 }  // namespace
 
+MiejsceSkrotu::MiejsceSkrotu(base::KeyedSlots& s, std::string adres, std::chrono::milliseconds wait)
+    : s_(s), adres_(std::move(adres)), wynik_(s.acquireFor(adres_, wait)) {}
+
+MiejsceSkrotu::~MiejsceSkrotu() {
+    if (held()) s_.release(adres_);
+}
+
+BrakMiejsca MiejsceSkrotu::brak() const {
+    return wynik_ == base::KeyedSlots::Outcome::KeyFull ? BrakMiejsca::Adres : BrakMiejsca::Kolejka;
+}
+
 // Only hashes of our own scheme are handed to libsodium's verifier.
 bool skrotSchematu(const std::string& hash) {
     return hash.rfind(crypto_pwhash_argon2id_STRPREFIX, 0) == 0 && hash.size() < crypto_pwhash_STRBYTES;
@@ -46,9 +58,13 @@ bool sprawdzHaslo(const std::string& hash, std::string_view haslo) {
     return crypto_pwhash_str_verify(hash.c_str(), haslo.data(), haslo.size()) == 0;
 }
 
-std::optional<std::string> skrotHasla(StanKont& s, std::string_view haslo) {
-    MiejsceSkrotu slot(s.miejscaSkrotu);
-    if (!slot.held()) return std::nullopt;
+std::optional<std::string> skrotHasla(StanKont& s, const std::string& adres, std::string_view haslo,
+                                      BrakMiejsca* brak) {
+    MiejsceSkrotu slot(s.miejscaSkrotu, adres);
+    if (!slot.held()) {
+        if (brak) *brak = slot.brak();
+        return std::nullopt;
+    }
     if (auto a = wProcesie(s, "H" + std::string(haslo)); a && !a->empty()) {
         if ((*a)[0] == 'H') return a->substr(1);
         if ((*a)[0] == 'E') throw base::Abandoned(a->substr(1));
@@ -56,10 +72,14 @@ std::optional<std::string> skrotHasla(StanKont& s, std::string_view haslo) {
     return skrotHasla(haslo);
 }
 
-std::optional<bool> sprawdzHaslo(StanKont& s, const std::string& hash, std::string_view haslo) {
+std::optional<bool> sprawdzHaslo(StanKont& s, const std::string& adres, const std::string& hash,
+                                 std::string_view haslo, BrakMiejsca* brak) {
     if (!skrotSchematu(hash)) return false;  // no slot needed for what never verifies
-    MiejsceSkrotu slot(s.miejscaSkrotu);
-    if (!slot.held()) return std::nullopt;
+    MiejsceSkrotu slot(s.miejscaSkrotu, adres);
+    if (!slot.held()) {
+        if (brak) *brak = slot.brak();
+        return std::nullopt;
+    }
     std::string z = "V";
     const auto n = static_cast<std::uint32_t>(hash.size());
     z.append(reinterpret_cast<const char*>(&n), 4).append(hash).append(haslo);

@@ -48,7 +48,7 @@ TEST_F(Haslo, StoredTextOfAnotherSchemeNeverVerifies) {
                                       std::string(300, 'a')}) {
         SCOPED_TRACE(stored);
         EXPECT_FALSE(sprawdzHaslo(stored, "x"));
-        EXPECT_EQ(sprawdzHaslo(t.accounts, stored, "x"), false);
+        EXPECT_EQ(sprawdzHaslo(t.accounts, "", stored, "x"), false);
     }
 }
 
@@ -61,22 +61,22 @@ TEST_F(Haslo, HashingWaitsForAFreeSlotInABoundedQueue) {
     const std::string hash = skrotHasla("x");
     t.accounts.miejscaSkrotu.setMaxWaiting(1);
     std::size_t wolne = 0;
-    while (t.accounts.miejscaSkrotu.acquireFor(0ms)) ++wolne;
+    while (t.accounts.miejscaSkrotu.acquireFor("", 0ms) == base::KeyedSlots::Outcome::Granted) ++wolne;
     ASSERT_GE(wolne, 1u);
 
-    auto wynik = std::async(std::launch::async, [&] { return sprawdzHaslo(t.accounts, hash, "x"); });
+    auto wynik = std::async(std::launch::async, [&] { return sprawdzHaslo(t.accounts, "", hash, "x"); });
     while (t.accounts.miejscaSkrotu.waiting() != 1) std::this_thread::yield();
     EXPECT_EQ(wynik.wait_for(300ms), std::future_status::timeout);
-    EXPECT_EQ(sprawdzHaslo(t.accounts, hash, "x"), std::nullopt);  // the queue is full
-    EXPECT_EQ(skrotHasla(t.accounts, "y"), std::nullopt);
-    EXPECT_EQ(sprawdzHaslo(t.accounts, "!", "x"), false);
-    t.accounts.miejscaSkrotu.release();
+    EXPECT_EQ(sprawdzHaslo(t.accounts, "", hash, "x"), std::nullopt);  // the queue is full
+    EXPECT_EQ(skrotHasla(t.accounts, "", "y"), std::nullopt);
+    EXPECT_EQ(sprawdzHaslo(t.accounts, "", "!", "x"), false);
+    t.accounts.miejscaSkrotu.release("");
     EXPECT_EQ(wynik.get(), true);
 
     std::size_t zwrocone = 0;
-    while (t.accounts.miejscaSkrotu.acquireFor(0ms)) ++zwrocone;
+    while (t.accounts.miejscaSkrotu.acquireFor("", 0ms) == base::KeyedSlots::Outcome::Granted) ++zwrocone;
     EXPECT_EQ(zwrocone, 1u);
-    for (std::size_t i = 0; i < wolne; ++i) t.accounts.miejscaSkrotu.release();
+    for (std::size_t i = 0; i < wolne; ++i) t.accounts.miejscaSkrotu.release("");
 }
 
 // Through hashing processes the answers are the same as in the request's
@@ -85,14 +85,14 @@ TEST_F(Haslo, HashingProcessesAnswerAsTheThreadWould) {
     using namespace std::chrono_literals;
     base::ProcessPool pool(1, zlecenieHasla);
     t.accounts.liczace = &pool;
-    const std::optional<std::string> h = skrotHasla(t.accounts, "zażółć");
+    const std::optional<std::string> h = skrotHasla(t.accounts, "", "zażółć");
     ASSERT_TRUE(h);
     EXPECT_TRUE(sprawdzHaslo(*h, "zażółć"));
     const std::string tutaj = skrotHasla("zażółć");
     for (const std::string& hash : {*h, tutaj}) {
-        EXPECT_EQ(sprawdzHaslo(t.accounts, hash, "zażółć"), true);
-        EXPECT_EQ(sprawdzHaslo(t.accounts, hash, "zazolc"), false);
-        EXPECT_EQ(sprawdzHaslo(t.accounts, hash, std::string("zażółć\0x", 12)), false);
+        EXPECT_EQ(sprawdzHaslo(t.accounts, "", hash, "zażółć"), true);
+        EXPECT_EQ(sprawdzHaslo(t.accounts, "", hash, "zazolc"), false);
+        EXPECT_EQ(sprawdzHaslo(t.accounts, "", hash, std::string("zażółć\0x", 12)), false);
     }
     for (const char* zle : {"", "X", "V", "V\x05\0\0"}) EXPECT_EQ(zlecenieHasla(zle), "E") << zle;
 
@@ -101,7 +101,7 @@ TEST_F(Haslo, HashingProcessesAnswerAsTheThreadWould) {
     EXPECT_EQ(pool.live(), 1u);
     base::ProcessPool pusta(0, zlecenieHasla);
     t.accounts.liczace = &pusta;
-    EXPECT_EQ(sprawdzHaslo(t.accounts, tutaj, "zażółć"), true);
+    EXPECT_EQ(sprawdzHaslo(t.accounts, "", tutaj, "zażółć"), true);
     t.accounts.liczace = nullptr;
 }
 

@@ -52,6 +52,18 @@ Uzytkownicy strona(const char* url) {
     return u;
 }
 
+// The login page of an attempt that a limit refused: the paragraph that the
+// form's address names (#zle-haslo), where a wrong password is reported, says
+// why instead, so that the browser shows it in the same place.
+void stronaOdmowy(http::Response& w, const char* powod) {
+    renderFile(w, "logowanie.html", tmpl::value(strona("/logowanie")));
+    const std::size_t akapit = w.body.find("id=\"zle-haslo\"");
+    const std::size_t od = w.body.find('>', akapit);
+    const std::size_t koniec = w.body.find("</p>", od);
+    if (akapit == std::string::npos || od == std::string::npos || koniec == std::string::npos) return;
+    w.body.replace(od + 1, koniec - od - 1, std::string("<strong>") + powod + "</strong>");
+}
+
 }  // namespace
 
 // GET shows the login page and ends the browser's session; POST checks the
@@ -97,7 +109,11 @@ void logowanieHandler(App& app, StanKont& s, http::Response& w, http::Request& r
         } else {
             proba.odczekaj();
             app.console.line("2");
-            renderFile(w, "logowanie.html", tmpl::value(strona("/logowanie")));
+            if (const char* powod = proba.odmowa()) {
+                stronaOdmowy(w, powod);
+            } else {
+                renderFile(w, "logowanie.html", tmpl::value(strona("/logowanie")));
+            }
         }
     }
     app.console.line(r.method);

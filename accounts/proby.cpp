@@ -47,19 +47,31 @@ bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std
         }
         adresPobrany_ = true;
     }
+    // Every hash counts against the address's budget, right or wrong.
+    if (!adres_.empty() && !s_.skrotyZAdresu.take(adres_, now)) {
+        odmowaSieci_ = true;
+        return false;
+    }
     const std::string para = adres_ + " " + id;
     bool pobrane = false;
     if (!konta_.contains(id) && !s_.znaneAdresy.contains(para, now)) {
         if (!s_.nieudaneNaKonto.take(id, now)) {
             odmowaKonta_ = true;
+            if (!adres_.empty()) s_.skrotyZAdresu.giveBack(adres_, now);
             return false;
         }
         konta_.insert(id);
         pobrane = true;
     }
 
-    const std::optional<bool> zgodne = sprawdzHaslo(s_, hash, haslo);
-    if (zgodne) liczone_ = true;
+    BrakMiejsca brak{};
+    const std::optional<bool> zgodne = sprawdzHaslo(s_, adres_, hash, haslo, &brak);
+    if (zgodne) {
+        liczone_ = true;
+    } else {
+        (brak == BrakMiejsca::Adres ? odmowaSieci_ : pelno_) = true;
+        if (!adres_.empty()) s_.skrotyZAdresu.giveBack(adres_, now);
+    }
     if (zgodne == true) {
         udana_ = true;
         s_.znaneAdresy.add(para, now);
@@ -73,17 +85,33 @@ bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std
 }
 
 void ProbaLogowania::odczekaj() {
-    if ((odmowa_ || odmowaKonta_) && s_.opoznienieOdmowy.count() > 0) {
+    if ((odmowa_ || odmowaKonta_ || odmowaSieci_) && s_.opoznienieOdmowy.count() > 0) {
         std::this_thread::sleep_for(s_.opoznienieOdmowy);
     }
 }
 
+const char* ProbaLogowania::odmowa() const {
+    if (udana_) return nullptr;
+    if (odmowa_ || odmowaSieci_) return kZaWieleProb;
+    if (pelno_) return kKolejkaPelna;
+    return nullptr;
+}
+
 bool wolnoZalozyc(App& app, StanKont& s, const http::Request& r) {
-    return r.clientAddress.empty() || s.rejestracjeZAdresu.take(kluczAdresu(r.clientAddress), app.now());
+    if (r.clientAddress.empty()) return true;
+    const std::string adres = kluczAdresu(r.clientAddress);
+    const auto now = app.now();
+    if (!s.rejestracjeZAdresu.take(adres, now)) return false;
+    if (s.skrotyZAdresu.take(adres, now)) return true;
+    s.rejestracjeZAdresu.giveBack(adres, now);
+    return false;
 }
 
 void niezalozone(App& app, StanKont& s, const http::Request& r) {
-    if (!r.clientAddress.empty()) s.rejestracjeZAdresu.giveBack(kluczAdresu(r.clientAddress), app.now());
+    if (r.clientAddress.empty()) return;
+    const std::string adres = kluczAdresu(r.clientAddress);
+    s.rejestracjeZAdresu.giveBack(adres, app.now());
+    s.skrotyZAdresu.giveBack(adres, app.now());
 }
 
 }  // namespace sztanga

@@ -5,11 +5,15 @@
 // and one of every account whose password it checks (`StanKont::nieudane*`);
 // a successful one gives them back, so only failures count.  An address that
 // logged in to an account lately is spared that account's limit, so that
-// somebody guessing an account's password does not lock its owner out.  An
-// attempt with nothing left is answered like a wrong password, without
-// hashing, after a short wait; one that finds the hashing queue full is
-// answered so at once, and it spends nothing.  Registrations spend an attempt of their address per account
-// created.
+// somebody guessing an account's password does not lock its owner out.  Every
+// hash, right password or not, also spends one of the address's hashing
+// budget (`StanKont::skrotyZAdresu`), and an address waits for at most its
+// share of the hashing slots.  An attempt that its address's limits refuse is
+// answered, without hashing and after a short wait, with the login page saying
+// so; one that the account's limit refuses looks like a wrong password; one
+// that finds the hashing queue full is answered at once, and it spends
+// nothing.  Registrations spend an attempt of their address per account
+// created, and a hash of its budget.
 //
 // Addresses are counted as given, IPv6 ones by their /64 (one site's
 // network).  A request without an address (made in-process) has no address
@@ -53,6 +57,9 @@ public:
     // A failed attempt that a limit refused waits `StanKont::opoznienieOdmowy`
     // before it is answered.
     void odczekaj();
+    // What to tell the user when a limit of the address or the full queue
+    // refused the attempt; nullptr when it was answered as a guess.
+    const char* odmowa() const;
 
 private:
     App& app_;
@@ -61,13 +68,19 @@ private:
     bool adresPobrany_ = false;  // this attempt spent one of its address
     bool odmowa_ = false;        // the address had none left
     bool odmowaKonta_ = false;   // an account had none left
+    bool odmowaSieci_ = false;   // the address's hashing budget or share was used up
+    bool pelno_ = false;         // the hashing queue was full
     bool liczone_ = false;       // a hash was computed: the attempt counts
     bool udana_ = false;
     std::set<std::string> konta_;  // accounts this attempt spent one of
 };
 
+// The refusals' messages.
+inline constexpr const char* kZaWieleProb = "Zbyt wiele prób logowania z tej sieci — spróbuj za 1 min";
+inline constexpr const char* kKolejkaPelna = "Serwer jest teraz zbyt obciążony, by sprawdzić hasło — spróbuj za 1 min";
+
 // One registration about to create an account: false when its address made
-// too many lately (nothing is spent then).
+// too many lately or used its hashing budget (nothing is spent then).
 bool wolnoZalozyc(App& app, StanKont& s, const http::Request& r);
 // The account was not created after all (the server was too busy to hash).
 void niezalozone(App& app, StanKont& s, const http::Request& r);

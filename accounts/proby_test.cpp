@@ -33,6 +33,16 @@ TEST(KluczAdresu, IPv6CountsByItsNetwork) {
     for (const auto& [adres, klucz] : cases) EXPECT_EQ(kluczAdresu(adres), klucz) << adres;
 }
 
+// The paragraph that the login form's address (#zle-haslo) shows.
+std::string akapitBledu(const std::string& body) {
+    const std::size_t od = body.find('>', body.find("id=\"zle-haslo\""));
+    return body.substr(od + 1, body.find("</p>", od) - od - 1);
+}
+constexpr const char* kZleHaslo =
+    "<strong>Nieprawidłowy login lub hasło.</strong> Sprawdź oba pola (wielkość liter w haśle ma znaczenie) i "
+    "spróbuj ponownie.";
+constexpr const char* kOdmowaSieci = "<strong>Zbyt wiele prób logowania z tej sieci — spróbuj za 1 min</strong>";
+
 class Proby : public Konta {
 protected:
     void SetUp() override {
@@ -47,7 +57,9 @@ protected:
 
 // A scripted guessing run against one account from several addresses.  Each
 // address may fail 3 times, the account 5 times, per 15 minutes (one attempt
-// back every 5 and 3 minutes).  A refusal looks like a wrong password.
+// back every 5 and 3 minutes).  A refusal by the address's limit says so
+// where a wrong password is reported; one by the account's looks like a wrong
+// password.
 TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
     t->accounts.nieudaneZAdresu.setRate(3, 15min);
     t->accounts.nieudaneNaKonto.setRate(5, 15min);
@@ -57,13 +69,14 @@ TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
         const char* adres;
         const char* haslo;
         bool wpuszczony;
+        bool zAdresu = false;  // refused by the address's limit
     };
     const Krok kroki[] = {
         {"the owner logs in from home", 0, "10.0.0.9", kHaslo, true},
         {"A guesses", 0, "10.0.0.1", "zle 1", false},
         {"A guesses", 0, "10.0.0.1", "zle 2", false},
         {"A guesses", 0, "10.0.0.1", "zle 3", false},
-        {"A has no attempts left: even the right password is refused", 0, "10.0.0.1", kHaslo, false},
+        {"A has no attempts left: even the right password is refused", 0, "10.0.0.1", kHaslo, false, true},
         {"another address is not slowed, and a success costs nothing", 0, "10.0.0.2", kHaslo, true},
         {"B guesses", 0, "10.0.0.3", "zle 4", false},
         {"B guesses: the account's fifth failure", 0, "10.0.0.3", "zle 5", false},
@@ -72,12 +85,12 @@ TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
         {"an address that logged in lately is spared the account's limit", 0, "10.0.0.9", kHaslo, true},
         {"and so is the one that logged in a moment ago", 0, "10.0.0.2", kHaslo, true},
         {"three minutes on, the account has one attempt again", 3, "10.0.0.4", kHaslo, true},
-        {"A still has none", 3, "10.0.0.1", kHaslo, false},
+        {"A still has none", 3, "10.0.0.1", kHaslo, false, true},
         {"five minutes on, A has one again", 5, "10.0.0.1", kHaslo, true},
         {"guesses from one network", 21, "2001:db8::1", "zle 6", false},
         {"guesses from one network", 21, "2001:db8::2", "zle 7", false},
         {"guesses from one network", 21, "2001:db8::3", "zle 8", false},
-        {"one /64 is one address: it has none left", 21, "2001:db8::4", kHaslo, false},
+        {"one /64 is one address: it has none left", 21, "2001:db8::4", kHaslo, false, true},
         {"the next /64 is another", 21, "2001:db8:0:1::1", kHaslo, true},
     };
     const auto start = t->now;
@@ -93,6 +106,7 @@ TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
             EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
             EXPECT_TRUE(contains(r.body, kStronaLogowania));
             EXPECT_TRUE(r.setCookies.empty());
+            EXPECT_EQ(akapitBledu(r.body), k.zAdresu ? kOdmowaSieci : kZleHaslo);
         }
     }
 }
@@ -126,13 +140,14 @@ TEST_F(Proby, AttemptsThatCostNoHashAreNotCounted) {
 }
 
 // With every hashing slot busy and no room in the queue, a login is answered
-// at once as a failed one (its lines and page), and spends none of its
-// attempts; a registration tells the user to come back and creates nothing.
+// at once as a failed one (its lines and page, saying the server is busy),
+// and spends none of its attempts; a registration tells the user to come back
+// and creates nothing.
 TEST_F(Proby, FullHashingQueueRefusesAtOnce) {
     t->accounts.nieudaneZAdresu.setRate(1, 15min);
     t->accounts.miejscaSkrotu.setMaxWaiting(0);
     std::size_t zajete = 0;
-    while (t->accounts.miejscaSkrotu.acquireFor(0ms)) ++zajete;
+    while (t->accounts.miejscaSkrotu.acquireFor("", 0ms) == base::KeyedSlots::Outcome::Granted) ++zajete;
 
     for (int i = 0; i < 3; ++i) {
         Reply r = zaloguj("ala", kHaslo);
@@ -140,6 +155,7 @@ TEST_F(Proby, FullHashingQueueRefusesAtOnce) {
         EXPECT_FALSE(wpuszczony(r));
         EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
         EXPECT_TRUE(contains(r.body, kStronaLogowania));
+        EXPECT_EQ(akapitBledu(r.body), std::string("<strong>") + kKolejkaPelna + "</strong>");
     }
     Reply rej = zarejestruj("ola", "x");
     ASSERT_FALSE(rej.abandoned) << rej.error;
@@ -149,9 +165,55 @@ TEST_F(Proby, FullHashingQueueRefusesAtOnce) {
     EXPECT_EQ(rej.lines, (Lines{"0", "ola", "nie ma loginu"}));
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM uzytkownicy WHERE login='ola'"), "0");
 
-    for (std::size_t i = 0; i < zajete; ++i) t->accounts.miejscaSkrotu.release();
+    for (std::size_t i = 0; i < zajete; ++i) t->accounts.miejscaSkrotu.release("");
     EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo)));  // the refusals spent nothing
     EXPECT_TRUE(contains(zarejestruj("ola", "x").body, kUtworzone));
+}
+
+// Every hash spends the address's hashing budget, a right password's too (3
+// a minute here, one back every 20 s): logging in again and again is refused
+// like guessing, from that address only; a registration spends it as well.
+TEST_F(Proby, EveryHashSpendsTheAddressBudget) {
+    t->accounts.skrotyZAdresu.setRate(3, 1min);
+    t->clientAddress = "10.0.0.1";
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo))) << i;
+    for (const char* haslo : {kHaslo, "zle"}) {
+        Reply r = zaloguj("ala", haslo);
+        EXPECT_FALSE(wpuszczony(r));
+        EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
+        EXPECT_EQ(akapitBledu(r.body), kOdmowaSieci);
+    }
+    EXPECT_TRUE(contains(zarejestruj("ola", "x").body, kZaDuzoKont));
+    EXPECT_EQ(zaloguj("nieznany", "x").lines, (Lines{"2", "2", "2", "POST"}));  // costs no hash: not refused
+
+    t->clientAddress = "10.0.0.2";
+    EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo)));
+    t->clientAddress = "10.0.0.1";
+    t->now += 20s;
+    EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo)));
+    EXPECT_EQ(akapitBledu(zaloguj("ala", kHaslo).body), kOdmowaSieci);
+}
+
+// An address holding its whole share of the hashing slots is refused at once
+// with the same message, and spends nothing; other addresses go on.
+TEST_F(Proby, AnAddressGetsItsShareOfTheSlotsOnly) {
+    t->accounts.miejscaSkrotu.setShare(1, 0);
+    t->accounts.skrotyZAdresu.setRate(2, 1min);
+    ASSERT_EQ(t->accounts.miejscaSkrotu.acquireFor("10.0.0.1", 0ms), base::KeyedSlots::Outcome::Granted);
+    t->clientAddress = "10.0.0.1";
+    for (int i = 0; i < 3; ++i) {
+        Reply r = zaloguj("ala", kHaslo);
+        EXPECT_FALSE(wpuszczony(r));
+        EXPECT_EQ(akapitBledu(r.body), kOdmowaSieci);
+    }
+    if (t->accounts.miejscaSkrotu.size() > 1) {
+        t->clientAddress = "10.0.0.2";
+        EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo)));
+    }
+    t->accounts.miejscaSkrotu.release("10.0.0.1");
+    t->clientAddress = "10.0.0.1";
+    EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo)));
+    EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo)));  // the refusals spent none of the budget of 2
 }
 
 // New accounts per address: 2 an hour here.  A taken login spends nothing;
@@ -201,7 +263,7 @@ TEST_F(Proby, WaitingForAHashHoldsNoDatabaseConnection) {
     TestApp w(one);
     w.clientAddress = "10.0.0.1";
     std::size_t zajete = 0;
-    while (w.accounts.miejscaSkrotu.acquireFor(0ms)) ++zajete;
+    while (w.accounts.miejscaSkrotu.acquireFor("", 0ms) == base::KeyedSlots::Outcome::Granted) ++zajete;
 
     const std::string id = sqlValue("SELECT id_uzytkownik FROM uzytkownicy WHERE login='ala'");
     auto login = std::async(std::launch::async, [&] {
@@ -218,7 +280,7 @@ TEST_F(Proby, WaitingForAHashHoldsNoDatabaseConnection) {
         EXPECT_EQ(r.int64(0), 2);
     }
     EXPECT_EQ(w.connector.openConnections(), 0u);
-    for (std::size_t i = 0; i < zajete; ++i) w.accounts.miejscaSkrotu.release();
+    for (std::size_t i = 0; i < zajete; ++i) w.accounts.miejscaSkrotu.release("");
 
     Reply l = login.get();
     Reply r = rejestracja.get();

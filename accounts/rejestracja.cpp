@@ -68,7 +68,7 @@ void rejestracja(App& app, StanKont& s, http::Response& w, http::Request& r) {
         strona(w, "rejestracja.html", kZaDuzoKont);
         return;
     }
-    const std::optional<std::string> hash = skrotHasla(s, haslo);
+    const std::optional<std::string> hash = skrotHasla(s, kluczAdresu(r.clientAddress), haslo);
     if (!hash) {
         niezalozone(app, s, r);
         strona(w, "rejestracja.html", kZajetySerwer);

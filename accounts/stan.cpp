@@ -24,6 +24,7 @@ void limityZUstawien(StanKont& s) {
     tempo(s.nieudaneZAdresu, "SZTANGA_LOGIN_FAILURES_PER_ADDRESS", std::chrono::minutes(15));
     tempo(s.nieudaneNaKonto, "SZTANGA_LOGIN_FAILURES_PER_ACCOUNT", std::chrono::minutes(15));
     tempo(s.rejestracjeZAdresu, "SZTANGA_REGISTRATIONS_PER_ADDRESS", std::chrono::hours(1));
+    tempo(s.skrotyZAdresu, "SZTANGA_LOGIN_HASHES_PER_ADDRESS", std::chrono::minutes(1));
 }
 
 }  // namespace sztanga

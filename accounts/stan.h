@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <thread>
 
+#include "base/keyed_slots.h"
 #include "base/process_pool.h"
 #include "base/rate_limit.h"
 #include "db/slots.h"
@@ -23,10 +24,13 @@ struct StanKont {
     // connections at most, so that a flood of them queues apart from every
     // other page (accounts/proby.h).
     db::FairSlots dostepDoBazy;
-    // Password hashing is memory-hard: at most one per core at once, served
-    // in order, and at most four per core waiting; a request past those is
-    // refused at once (accounts/haslo.h).
-    db::FairSlots miejscaSkrotu{rdzenie(), 4 * rdzenie()};
+    // Password hashing is memory-hard: at most one per core at once and at
+    // most four per core waiting, a request past those refused at once
+    // (accounts/haslo.h); one client address holds at most a quarter of the
+    // slots and an eighth of the queue, and a freed slot goes to the address
+    // that holds the fewest.
+    base::KeyedSlots miejscaSkrotu{rdzenie(), 4 * rdzenie(), std::max<std::size_t>(1, rdzenie() / 4),
+                                   std::max<std::size_t>(1, rdzenie() / 2)};
     // Where the hashes are computed, one child per slot (main starts them);
     // without it, or when a child fails, in the request's own thread.
     base::ProcessPool* liczace = nullptr;
@@ -37,6 +41,10 @@ struct StanKont {
     base::RateLimiter nieudaneNaKonto{10, std::chrono::minutes(15), 50000};
     base::RecentKeys znaneAdresy{std::chrono::hours(24 * 30), 50000};
     base::RateLimiter rejestracjeZAdresu{5, std::chrono::hours(1), 50000};
+    // Hashes per client address, right passwords or not: a budget apart
+    // from the failures', larger, so that logging in again and again to
+    // one's own account cannot keep the slots busy either.
+    base::RateLimiter skrotyZAdresu{20, std::chrono::minutes(1), 50000};
     // How long a login refused by those limits waits before its answer, so
     // that a client cannot retry in a tight loop (no database is held).
     std::chrono::milliseconds opoznienieOdmowy{1000};
@@ -46,8 +54,9 @@ struct StanKont {
 
 // Before serving: the hashing queue and the guessing and registration limits
 // from SZTANGA_HASH_QUEUE, SZTANGA_LOGIN_FAILURES_PER_ADDRESS,
-// SZTANGA_LOGIN_FAILURES_PER_ACCOUNT (each per 15 minutes) and
-// SZTANGA_REGISTRATIONS_PER_ADDRESS (per hour); 0 turns a rate limit off.
+// SZTANGA_LOGIN_FAILURES_PER_ACCOUNT (each per 15 minutes),
+// SZTANGA_REGISTRATIONS_PER_ADDRESS (per hour) and
+// SZTANGA_LOGIN_HASHES_PER_ADDRESS (per minute); 0 turns a rate limit off.
 // Unset ones keep their defaults; throws std::runtime_error for a value that
 // is no number.
 void limityZUstawien(StanKont& s);

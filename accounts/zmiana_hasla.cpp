@@ -62,8 +62,9 @@ void zmianaHasla(App& app, StanKont& s, http::Response& w, http::Request& r) {
             strona.Blad = "Nowe hasło i jego powtórzenie się różnią. Wpisz je jeszcze raz.";
         } else if (ProbaLogowania proba(app, s, r); !proba.sprawdz(id, zapisanySkrot(app, id), obecne)) {
             // Guessing here is limited as at the login, and answered alike.
-            strona.Blad = "Obecne hasło się nie zgadza. Nic nie zmieniono.";
-        } else if (const auto hash = skrotHasla(s, nowe); !hash) {
+            strona.Blad = proba.odmowa() ? std::string(proba.odmowa()) + ". Nic nie zmieniono."
+                                         : "Obecne hasło się nie zgadza. Nic nie zmieniono.";
+        } else if (const auto hash = skrotHasla(s, kluczAdresu(r.clientAddress), nowe); !hash) {
             strona.Blad = kZajety;
         } else {
             {

@@ -16,7 +16,8 @@ using Kind = base::Metrics::Kind;
 
 double n(std::uint64_t v) { return static_cast<double>(v); }
 
-void slots(base::Metrics& m, const std::string& prefix, const std::string& what, db::FairSlots& s) {
+template <class Slots>
+void slots(base::Metrics& m, const std::string& prefix, const std::string& what, Slots& s) {
     m.add(Kind::gauge, prefix + "_in_use", what + ": slots held now.", "", [&s] { return n(s.inUse()); });
     m.add(Kind::gauge, prefix + "_capacity", what + ": slots in all.", "", [&s] { return n(s.size()); });
     m.add(Kind::gauge, prefix + "_waiting", what + ": requests waiting for a slot now.", "",
@@ -40,6 +41,10 @@ void registerReadings(base::Metrics& m, App& app, StanKont& konta, dane::Schowek
     m.add(Kind::counter, refusals, help, "limit=\"registrations_per_address\"",
           [&konta] { return n(konta.rejestracjeZAdresu.refusals()); });
     m.add(Kind::counter, refusals, help, "limit=\"hash_queue\"", [&konta] { return n(konta.miejscaSkrotu.refusals()); });
+    m.add(Kind::counter, refusals, help, "limit=\"hash_share_per_address\"",
+          [&konta] { return n(konta.miejscaSkrotu.shareRefusals()); });
+    m.add(Kind::counter, refusals, help, "limit=\"login_hashes_per_address\"",
+          [&konta] { return n(konta.skrotyZAdresu.refusals()); });
 
     slots(m, "sztanga_db_slots", "Database connections", app.db.slots());
     m.add(Kind::gauge, "sztanga_db_connections_open", "Database connections open now.", "",
