@@ -145,6 +145,20 @@ std::string zgadnijRodzaj(std::string_view nazwa) {
         {"klatka", {"bench", "chest", "fly", "push up", "push-up", "dip", "pec", "klat", "pompk"}},
         {"barki", {"shoulder", "overhead", "lateral", "raise", "military", "press", "bark", "wyciskanie"}},
     };
+    // Machine and cable names whose single words point to another group
+    // ("leg curl" is no arm curl, "reverse fly" no chest fly): checked first.
+    static const std::vector<std::pair<const char*, const char*>> zwroty = {
+        {"leg curl", "nogi"},          {"hamstring", "nogi"},      {"leg extension", "nogi"},
+        {"leg press", "nogi"},         {"calf", "nogi"},           {"glute", "nogi"},
+        {"abduct", "nogi"},            {"adduct", "nogi"},         {"back extension", "plecy"},
+        {"reverse fly", "barki"},      {"rear delt", "barki"},     {"face pull", "barki"},
+        {"upright row", "barki"},      {"shoulder press", "barki"}, {"lateral raise", "barki"},
+        {"front raise", "barki"},      {"chest press", "klatka"},  {"chest fly", "klatka"},
+        {"pec deck", "klatka"},        {"butterfly", "klatka"},    {"crossover", "klatka"},
+        {"torso rotation", "brzuch"},  {"wrist curl", "ramiona"},  {"pushdown", "ramiona"},
+    };
+    for (const auto& [zwrot, rodzaj] : zwroty)
+        if (n.find(zwrot) != std::string::npos) return rodzaj;
     for (const auto& [rodzaj, slowa] : grupy)
         for (const char* s : slowa)
             if (n.find(s) != std::string::npos) return rodzaj;
