@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <thread>
 
+#include "base/fair_slots.h"
 #include "base/keyed_slots.h"
 #include "base/process_pool.h"
 #include "base/rate_limit.h"
-#include "db/slots.h"
 
 namespace sztanga {
 
@@ -23,7 +23,7 @@ struct StanKont {
     // Logins and registrations reach the database through an eighth of its
     // connections at most, so that a flood of them queues apart from every
     // other page (accounts/proby.h).
-    db::FairSlots dostepDoBazy;
+    base::FairSlots dostepDoBazy;
     // Password hashing is memory-hard: at most one per core at once and at
     // most four per core waiting, a request past those refused at once
     // (accounts/haslo.h); one client address holds at most a quarter of the

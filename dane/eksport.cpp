@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dane/csv.h"
-#include "dane/json_tekst.h"
+#include "base/json.h"
 #include "db/baza.h"
 #include "http/http.h"
 #include "pages/records.h"
@@ -68,7 +68,7 @@ void pomiaryCsv(db::Baza& b, const std::string& id, std::string& out) {
 // The backup: objects for the few settings, own exercises and plan rows,
 // rows of values (in the order "…_kolumny" names) for the many records.
 void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
-    using dane::dopiszJson;
+    using base::appendJsonString;
     out += "{\n\"format\": \"sztanga\",\n\"wersja\": 1,\n\"ustawienia\": ";
     {
         db::Result r = b.query(kUstawienia, {db::text(id)});
@@ -77,7 +77,7 @@ void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
                    ", \"powtorzenie_dodaj\": " + std::to_string(r.int64(1)) +
                    ", \"co_ile_ciezar\": " + std::to_string(r.int64(2)) +
                    ", \"co_ile_powtorzenie\": " + std::to_string(r.int64(3)) + ", \"rodzaj_treningu\": ";
-            dopiszJson(out, r.text(4));
+            appendJsonString(out, r.text(4));
             out += "}";
             r.release();
         } else {
@@ -91,13 +91,13 @@ void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
         while (r.next()) {
             out += sep;
             out += "{\"nazwa\": ";
-            dopiszJson(out, r.text(0));
+            appendJsonString(out, r.text(0));
             out += ", \"rodzaj\": ";
-            dopiszJson(out, r.text(1));
+            appendJsonString(out, r.text(1));
             out += ", \"opis\": ";
-            dopiszJson(out, r.text(2));
+            appendJsonString(out, r.text(2));
             out += ", \"zdjecie\": ";
-            dopiszJson(out, r.text(3));
+            appendJsonString(out, r.text(3));
             out += "}";
             sep = ",\n";
         }
@@ -109,7 +109,7 @@ void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
         while (r.next()) {
             out += sep;
             out += "{\"cwiczenie\": ";
-            dopiszJson(out, r.text(0));
+            appendJsonString(out, r.text(0));
             out += ", \"powtorzenia\": " + std::to_string(r.int64(1)) + ", \"ciezar\": " + std::to_string(r.int64(2)) +
                    ", \"serie\": " + std::to_string(r.int64(3)) +
                    ", \"ostatni_wzrost\": " + std::to_string(r.int64(4)) + "}";
@@ -123,7 +123,7 @@ void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
         while (r.next()) {
             out += sep;
             out += "[\"" + r.text(0) + "\", ";
-            dopiszJson(out, r.text(1));
+            appendJsonString(out, r.text(1));
             out += ", " + std::to_string(r.int64(2)) + ", " + std::to_string(r.int64(3)) + ", " +
                    std::to_string(r.int64(4)) + "]";
             sep = ",\n";
@@ -136,7 +136,7 @@ void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
         while (r.next()) {
             out += sep;
             out += "[\"" + r.text(0) + "\", ";
-            dopiszJson(out, r.text(1));
+            appendJsonString(out, r.text(1));
             out += ", " + std::to_string(r.int64(2)) + "]";
             sep = ",\n";
         }

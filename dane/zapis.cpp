@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "dane/json_tekst.h"
+#include "base/json.h"
 #include "server/account_lock.h"
 
 namespace sztanga::dane {
@@ -104,7 +104,7 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
     for (const Pomiar* m : p.pomiary) {
         paczka += paczka.empty() ? "[[\"" : ",[\"";
         paczka += m->dzien + "\",";
-        dopiszJson(paczka, m->nazwa);
+        base::appendJsonString(paczka, m->nazwa);
         paczka += ',' + std::to_string(m->wymiar) + ']';
         if (++wPaczce == kWPaczce) wyslijPomiary(), wPaczce = 0;
     }

@@ -29,7 +29,7 @@
 
 #include "base/abandon.h"
 #include "db/settings.h"
-#include "db/slots.h"
+#include "base/fair_slots.h"
 
 namespace db {
 
@@ -54,7 +54,7 @@ public:
 
 private:
     Settings s_;
-    FairSlots slots_;  // first come, first served
+    base::FairSlots slots_;  // first come, first served
     std::atomic<unsigned> open_{0};
     std::atomic<unsigned> peak_{0};
     std::atomic<unsigned long> made_{0};
@@ -72,7 +72,7 @@ struct Error {
 };
 
 class Baza;
-struct Slot;  // a prepared statement owned by the handle
+struct PreparedStatement;  // a prepared statement owned by the handle
 
 class Result {
 public:
@@ -99,7 +99,7 @@ public:
 
 private:
     friend class Baza;
-    Slot* slot_ = nullptr;
+    PreparedStatement* slot_ = nullptr;
     unsigned ncols_ = 0;
     std::uint64_t affected_ = 0;
     std::uint64_t insertId_ = 0;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "db/baza.h"
-#include "db/slot.h"
+#include "db/prepared_statement.h"
 
 namespace db {
 
@@ -36,7 +36,7 @@ struct TextHash {
 struct Connection {
     MYSQL* mysql = nullptr;
     bool direct = false;  // MariaDB: a new statement prepares and executes at once
-    std::unordered_map<std::string, std::vector<std::unique_ptr<Slot>>, TextHash, std::equal_to<>> slots;
+    std::unordered_map<std::string, std::vector<std::unique_ptr<PreparedStatement>>, TextHash, std::equal_to<>> slots;
 
     // A Result still reads stored rows of one of its statements.
     bool busy() const;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "db/baza.h"
-#include "db/slot.h"
+#include "db/prepared_statement.h"
 
 namespace db {
 
@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void fail(std::string what) { throw base::Abandoned(std::move(what)); }
 
-std::string columnName(const Slot& s, unsigned col) {
+std::string columnName(const PreparedStatement& s, unsigned col) {
     MYSQL_FIELD* f = s.meta ? mysql_fetch_field_direct(s.meta, col) : nullptr;
     if (!f || !f->name || !*f->name) return std::to_string(col);
     std::string name(1, '\'');
@@ -63,7 +63,7 @@ bool textual(enum_field_types t) {
 }
 
 // The current row's value of a non-NULL column as text, with its true length.
-std::string fetchText(const Slot& s, unsigned col) {
+std::string fetchText(const PreparedStatement& s, unsigned col) {
     unsigned long len = s.length[col];
     std::string out;
     if (len == 0) return out;
@@ -127,7 +127,7 @@ bool Result::next() {
 std::int64_t Result::int64(unsigned col) {
     if (!slot_ || !slot_->onRow) fail("no current row to read column " + std::to_string(col) + " of");
     if (col >= ncols_) fail("column " + std::to_string(col) + " is past the " + std::to_string(ncols_) + " of the result");
-    const Slot& s = *slot_;
+    const PreparedStatement& s = *slot_;
     // A NULL leaves length and error as they were: look at is_null first.
     if (s.isNull[col]) fail("column " + columnName(s, col) + " is NULL, not an integer");
     MYSQL_FIELD* f = mysql_fetch_field_direct(s.meta, col);

@@ -23,12 +23,12 @@ Error paramMismatch(MYSQL_STMT* st, std::size_t given) {
 
 }  // namespace
 
-Slot::~Slot() {
+PreparedStatement::~PreparedStatement() {
     if (meta) mysql_free_result(meta);
     if (stmt) mysql_stmt_close(stmt);
 }
 
-void Slot::release() {
+void PreparedStatement::release() {
     if (meta) {
         mysql_free_result(meta);
         meta = nullptr;
@@ -69,7 +69,7 @@ bool Runner::bind(MYSQL_STMT* st, std::initializer_list<Param> params, Error& er
 
 // Runs the statement on a free slot of its text, or on a new one.  `direct`
 // tells that the parameter count is known only after the execution.
-bool Runner::execute(Connection& cn, std::string_view sql, std::initializer_list<Param> params, Slot*& slot,
+bool Runner::execute(Connection& cn, std::string_view sql, std::initializer_list<Param> params, PreparedStatement*& slot,
                      bool& direct, Error& err) {
     direct = false;
     auto it = cn.slots.find(sql);
@@ -90,7 +90,7 @@ bool Runner::execute(Connection& cn, std::string_view sql, std::initializer_list
         }
     }
 
-    auto fresh = std::make_unique<Slot>();
+    auto fresh = std::make_unique<PreparedStatement>();
     fresh->stmt = mysql_stmt_init(cn.mysql);
     if (!fresh->stmt) {
         err = connError(cn.mysql);
@@ -130,7 +130,7 @@ bool Runner::execute(Connection& cn, std::string_view sql, std::initializer_list
 }
 
 // Stores the whole result before anything else may use the connection.
-bool Runner::collect(Slot& s, Outcome& out, Error& err) {
+bool Runner::collect(PreparedStatement& s, Outcome& out, Error& err) {
     MYSQL_STMT* st = s.stmt;
     unsigned n = mysql_stmt_field_count(st);
     out.ncols = n;
@@ -189,7 +189,7 @@ bool Runner::collect(Slot& s, Outcome& out, Error& err) {
 
 bool Runner::run(Connection& cn, std::string_view sql, std::initializer_list<Param> params, Outcome& out,
                  Error& err) {
-    Slot* slot = nullptr;
+    PreparedStatement* slot = nullptr;
     bool direct = false;
     if (!execute(cn, sql, params, slot, direct, err) || !collect(*slot, out, err)) return false;
     if (direct && mysql_stmt_param_count(slot->stmt) != params.size()) {

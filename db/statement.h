@@ -14,13 +14,13 @@
 
 #include "db/baza.h"
 #include "db/connection.h"
-#include "db/slot.h"
+#include "db/prepared_statement.h"
 
 namespace db {
 
 // What a Result is made of.
 struct Outcome {
-    Slot* slot = nullptr;  // set while stored rows wait to be read
+    PreparedStatement* slot = nullptr;  // set while stored rows wait to be read
     unsigned ncols = 0;
     std::uint64_t affected = 0;
     std::uint64_t insertId = 0;
@@ -35,9 +35,9 @@ public:
 
 private:
     bool bind(MYSQL_STMT* st, std::initializer_list<Param> params, Error& err);
-    bool execute(Connection& cn, std::string_view sql, std::initializer_list<Param> params, Slot*& slot,
+    bool execute(Connection& cn, std::string_view sql, std::initializer_list<Param> params, PreparedStatement*& slot,
                  bool& direct, Error& err);
-    bool collect(Slot& s, Outcome& out, Error& err);
+    bool collect(PreparedStatement& s, Outcome& out, Error& err);
 
     std::vector<MYSQL_BIND> binds_;
     std::vector<long long> ints_;

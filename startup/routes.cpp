@@ -2,7 +2,7 @@
 
 #include "accounts/konto.h"
 #include "accounts/logowanie.h"
-#include "accounts/nieznaleziono.h"
+#include "server/nieznaleziono.h"
 #include "accounts/rejestracja.h"
 #include "accounts/start.h"
 #include "accounts/zmiana_hasla.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "server/sesje.h"
-#include "training/json.h"
+#include "base/json.h"
 #include "training/polskie.h"
 
 namespace sztanga {
@@ -33,7 +33,7 @@ void daneDzisiaj(App& app, http::Response& w, http::Request& r) {
     const std::string id = getCookie(app, w, r);
     const std::string dzis = app.today();
 
-    std::string json = "{\"dzisiaj\":" + jsonTekst(dzis) + ",\"cwiczenia\":[";
+    std::string json = "{\"dzisiaj\":" + base::jsonString(dzis) + ",\"cwiczenia\":[";
     std::set<std::string> byly;
     db::Result nazwy = b.query(kNazwyPlanu, {db::text(id)});
     while (nazwy.next()) {
@@ -45,14 +45,14 @@ void daneDzisiaj(App& app, http::Response& w, http::Request& r) {
             const std::string data = wpisy.text(0);
             const std::int64_t powt = wpisy.int64(1), ciezar = wpisy.int64(2), serie = wpisy.int64(3);
             if (data == dzis && zrobione == "null") {
-                zrobione = jsonTekst(std::to_string(powt) + " × " + std::to_string(ciezar) + " kg × " +
+                zrobione = base::jsonString(std::to_string(powt) + " × " + std::to_string(ciezar) + " kg × " +
                                      std::to_string(serie));
             } else if (data < dzis && ostatnio == "null") {
-                ostatnio = jsonTekst(std::to_string(powt) + " × " + std::to_string(ciezar) + " kg, " + dataPolska(data));
+                ostatnio = base::jsonString(std::to_string(powt) + " × " + std::to_string(ciezar) + " kg, " + dataPolska(data));
             }
         }
         if (byly.size() > 1) json += ',';
-        json += "{\"nazwa\":" + jsonTekst(nazwa) + ",\"zrobione\":" + zrobione + ",\"ostatnio\":" + ostatnio + "}";
+        json += "{\"nazwa\":" + base::jsonString(nazwa) + ",\"zrobione\":" + zrobione + ",\"ostatnio\":" + ostatnio + "}";
     }
     json += "]}";
     w.contentType = "application/json; charset=utf-8";

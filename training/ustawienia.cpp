@@ -6,7 +6,7 @@
 #include <string>
 
 #include "server/sesje.h"
-#include "training/json.h"
+#include "base/json.h"
 #include "training/zasada.h"
 
 namespace sztanga {
@@ -30,12 +30,12 @@ void daneUstawien(App& app, http::Response& w, http::Request& r) {
         const std::string rodzaj = u.text(0);
         const std::int64_t ciezarDodaj = u.int64(1), powtorzenieDodaj = u.int64(2), coIleCiezar = u.int64(3),
                            coIlePowtorzenie = u.int64(4);
-        json = "{\"zapisane\":true,\"rodzaj_treningu\":" + jsonTekst(rodzaj) +
+        json = "{\"zapisane\":true,\"rodzaj_treningu\":" + base::jsonString(rodzaj) +
                ",\"ciezar_dodaj\":" + std::to_string(ciezarDodaj) +
                ",\"powtorzenie_dodaj\":" + std::to_string(powtorzenieDodaj) +
                ",\"co_ile_ciezar\":" + std::to_string(coIleCiezar) +
                ",\"co_ile_powtorzenie\":" + std::to_string(coIlePowtorzenie) + ",\"zasada\":" +
-               jsonTekst(zasadaSlowami(ciezarDodaj, powtorzenieDodaj, coIleCiezar, coIlePowtorzenie)) +
+               base::jsonString(zasadaSlowami(ciezarDodaj, powtorzenieDodaj, coIleCiezar, coIlePowtorzenie)) +
                ",\"asb\":" + (rodzaj == "ASB" ? "true" : "false") + "}";
     }
     w.contentType = "application/json; charset=utf-8";

@@ -2,7 +2,7 @@
 //
 // A page beside the original ones: none of its output is fixed for
 // compatibility.
-#include "accounts/nieznaleziono.h"
+#include "server/nieznaleziono.h"
 
 #include "pages/records.h"
 #include "server/render.h"

@@ -12,7 +12,7 @@ namespace db {
 
 // One prepared statement, kept by its text for the lifetime of its handle.
 // While a Result reads its stored rows the slot is busy and is not reused.
-struct Slot {
+struct PreparedStatement {
     MYSQL_STMT* stmt = nullptr;
     MYSQL_RES* meta = nullptr;  // column types and names while busy
     bool busy = false;
@@ -25,7 +25,7 @@ struct Slot {
     std::vector<my_bool> isNull;
     std::vector<my_bool> error;
 
-    ~Slot();
+    ~PreparedStatement();
     // Frees the stored rows; the statement stays prepared.
     void release();
 };

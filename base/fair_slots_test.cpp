@@ -1,4 +1,4 @@
-#include "db/slots.h"
+#include "base/fair_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace db {
+namespace base {
 namespace {
 
 using namespace std::chrono_literals;
@@ -94,4 +94,4 @@ TEST(FairSlots, BoundedQueueRefusesAtOnce) {
 }
 
 }  // namespace
-}  // namespace db
+}  // namespace base

@@ -11,7 +11,7 @@
 #include <list>
 #include <mutex>
 
-namespace db {
+namespace base {
 
 class FairSlots {
 public:
@@ -101,4 +101,4 @@ private:
     std::atomic<std::uint64_t> waits_{0}, timeouts_{0}, refusals_{0};
 };
 
-}  // namespace db
+}  // namespace base

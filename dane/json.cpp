@@ -1,2 +1,0 @@
-// Boost.JSON compiled into this library (header-only mode), once.
-#include <boost/json/src.hpp>
