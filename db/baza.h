@@ -42,7 +42,7 @@ public:
     bool acquireFor(std::chrono::milliseconds wait) { return slots_.acquireFor(wait); }
     void release() { slots_.release(); }
     // The cap's slots: held, waiting, waits and give-ups (metrics).
-    FairSlots& slots() { return slots_; }
+    base::FairSlots& slots() { return slots_; }
 
     // Connections open now, the most that were open at once, and how many
     // were ever made.
