@@ -4,7 +4,7 @@
 
 #include "server/sesje.h"
 #include "training/dzien.h"
-#include "training/json.h"
+#include "base/json.h"
 #include "training/limity.h"
 #include "training/polskie.h"
 #include "training/serie.h"
@@ -75,11 +75,11 @@ std::optional<DaneSerii> daneZFormularza(const http::Request& r, std::string& bl
 std::string jsonSerii(const Seria& s, std::int64_t numer) {
     const SeriaNaStronie p = naStronie(s, numer);
     return "{\"id\":" + std::to_string(p.Id) + ",\"numer\":" + std::to_string(p.Numer) +
-           ",\"powtorzenia\":" + std::to_string(p.Powtorzenia) + ",\"ciezar\":" + jsonTekst(p.CiezarLiczba) +
-           ",\"ciezarPolski\":" + jsonTekst(p.Ciezar) + ",\"rodzaj\":" + jsonTekst(p.Rodzaj) +
-           ",\"rodzajOpis\":" + jsonTekst(p.RodzajOpis) + ",\"rpe\":" + (p.Rpe.empty() ? "null" : jsonTekst(p.RpeLiczba)) +
-           ",\"rpePolskie\":" + jsonTekst(p.Rpe) + ",\"czas\":" + (p.CzasLiczba.empty() ? "null" : p.CzasLiczba) +
-           ",\"opis\":" + jsonTekst(p.Opis) + "}";
+           ",\"powtorzenia\":" + std::to_string(p.Powtorzenia) + ",\"ciezar\":" + base::jsonString(p.CiezarLiczba) +
+           ",\"ciezarPolski\":" + base::jsonString(p.Ciezar) + ",\"rodzaj\":" + base::jsonString(p.Rodzaj) +
+           ",\"rodzajOpis\":" + base::jsonString(p.RodzajOpis) + ",\"rpe\":" + (p.Rpe.empty() ? "null" : base::jsonString(p.RpeLiczba)) +
+           ",\"rpePolskie\":" + base::jsonString(p.Rpe) + ",\"czas\":" + (p.CzasLiczba.empty() ? "null" : p.CzasLiczba) +
+           ",\"opis\":" + base::jsonString(p.Opis) + "}";
 }
 
 // The exercise's sets, note and record of one day as JSON fields.
@@ -94,12 +94,12 @@ std::string jsonDnia(db::Baza& b, const std::string& id, const std::string& nazw
     out += "],\"notatka\":";
     {
         db::Result r = b.query(kNotatka, {db::text(nazwa), db::text(id), db::text(id), db::text(data)});
-        out += r.next() ? jsonTekst(r.text(0)) : "\"\"";
+        out += r.next() ? base::jsonString(r.text(0)) : "\"\"";
     }
     out += ",\"podsumowanie\":";
     {
         db::Result r = b.query(kRekord, {db::text(nazwa), db::text(id), db::text(id), db::text(data)});
-        out += r.next() ? jsonTekst(std::to_string(r.int64(0)) + " × " + kgPolskie(r.int64(1)) + " kg × " +
+        out += r.next() ? base::jsonString(std::to_string(r.int64(0)) + " × " + kgPolskie(r.int64(1)) + " kg × " +
                                     std::to_string(r.int64(2)))
                         : "null";
     }
@@ -112,10 +112,10 @@ void odpowiedz(App& app, db::Baza& b, http::Response& w, const http::Request& r,
     const std::string n = z.nazwa.empty() ? nazwa : z.nazwa;
     if (chceJson(r)) {
         std::string json = "{\"zapisano\":" + std::string(z.zapisano ? "true" : "false") +
-                           ",\"komunikat\":" + jsonTekst(z.komunikat) +
-                           ",\"rekord\":" + (z.rekord.empty() ? "null" : jsonTekst(z.rekord)) +
-                           ",\"pobite\":" + jsonTekst(z.pobite) + ",\"nazwa\":" + jsonTekst(n) +
-                           ",\"data\":" + jsonTekst(data) + ",\"seria\":" + std::to_string(z.seria) + ",";
+                           ",\"komunikat\":" + base::jsonString(z.komunikat) +
+                           ",\"rekord\":" + (z.rekord.empty() ? "null" : base::jsonString(z.rekord)) +
+                           ",\"pobite\":" + base::jsonString(z.pobite) + ",\"nazwa\":" + base::jsonString(n) +
+                           ",\"data\":" + base::jsonString(data) + ",\"seria\":" + std::to_string(z.seria) + ",";
         json += jsonDnia(b, id, n, data) + "}";
         w.contentType = "application/json; charset=utf-8";
         w.write(json);
@@ -248,15 +248,15 @@ void daneSerii(App& app, http::Response& w, http::Request& r) {
             if (byly.insert(x).second) nazwy.push_back(std::move(x));
         }
     }
-    std::string json = "{\"dzien\":" + jsonTekst(data) + ",\"cwiczenia\":[";
+    std::string json = "{\"dzien\":" + base::jsonString(data) + ",\"cwiczenia\":[";
     bool pierwsze = true;
     for (const std::string& nazwa : nazwy) {
-        json += (pierwsze ? "" : ",") + std::string("{\"nazwa\":") + jsonTekst(nazwa) + "," +
+        json += (pierwsze ? "" : ",") + std::string("{\"nazwa\":") + base::jsonString(nazwa) + "," +
                 jsonDnia(b, id, nazwa, data) + ",\"ostatnia\":";
         pierwsze = false;
         db::Result o = b.query(kOstatnia, {db::text(nazwa), db::text(id), db::text(id), db::text(data)});
         json += o.next() ? "{\"powtorzenia\":" + std::to_string(o.int64(0)) + ",\"ciezar\":" +
-                               jsonTekst(kgLiczba(o.int64(1))) + "}"
+                               base::jsonString(kgLiczba(o.int64(1))) + "}"
                          : "null";
         json += "}";
     }
