@@ -78,6 +78,28 @@ std::size_t liniaZlegoUtf8(std::string_view t) {
     return 1 + static_cast<std::size_t>(std::count(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(zly), '\n'));
 }
 
+namespace {
+
+bool wygladaNaFormule(std::string_view k) {
+    std::size_t i = 0;
+    while (i < k.size() && k[i] == '\'') ++i;
+    if (i == k.size()) return false;
+    const char c = k[i];
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+}  // namespace
+
+std::string oslonaFormuly(std::string_view komorka) {
+    if (!wygladaNaFormule(komorka)) return std::string(komorka);
+    return "'" + std::string(komorka);
+}
+
+std::string_view bezOslony(std::string_view komorka) {
+    if (komorka.size() > 1 && komorka[0] == '\'' && wygladaNaFormule(komorka.substr(1))) komorka.remove_prefix(1);
+    return komorka;
+}
+
 void dopiszPole(std::string& out, std::string_view pole, char separator) {
     bool cytuj = false;
     for (char c : pole)

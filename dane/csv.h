@@ -41,6 +41,14 @@ private:
 // text is UTF-8.
 std::size_t liniaZlegoUtf8(std::string_view tekst);
 
+// A text cell that a spreadsheet would take for a formula (it begins with
+// '=', '+', '-', '@', a tab or CR) gets a leading apostrophe, so that it
+// shows as text; so does one that begins with apostrophes before such a
+// character, so that reading takes exactly one off again.
+std::string oslonaFormuly(std::string_view komorka);
+// The cell as it was before oslonaFormuly.
+std::string_view bezOslony(std::string_view komorka);
+
 // Appends one field, quoted when it holds the separator, a quote, CR or LF.
 void dopiszPole(std::string& out, std::string_view pole, char separator = ',');
 // Appends fields joined by the separator and ends the record with CRLF.

@@ -47,15 +47,15 @@ void dziennikCsv(db::Baza& b, const std::string& id, std::string& out) {
     dane::dopiszWiersz(out, {"data", "cwiczenie", "powtorzenia", "ciezar", "serie"});
     db::Result r = b.query(kDziennik, {db::text(id), db::text(id)});
     while (r.next())
-        dane::dopiszWiersz(out, {r.text(0), r.text(1), std::to_string(r.int64(2)), std::to_string(r.int64(3)),
-                                 std::to_string(r.int64(4))});
+        dane::dopiszWiersz(out, {r.text(0), dane::oslonaFormuly(r.text(1)), std::to_string(r.int64(2)),
+                                 std::to_string(r.int64(3)), std::to_string(r.int64(4))});
 }
 
 void planCsv(db::Baza& b, const std::string& id, std::string& out) {
     dane::dopiszWiersz(out, {"cwiczenie", "powtorzenia", "ciezar", "serie"});
     db::Result r = b.query(kPlan, {db::text(id), db::text(id)});
     while (r.next())
-        dane::dopiszWiersz(out, {r.text(0), std::to_string(r.int64(1)), std::to_string(r.int64(2)),
+        dane::dopiszWiersz(out, {dane::oslonaFormuly(r.text(0)), std::to_string(r.int64(1)), std::to_string(r.int64(2)),
                                  std::to_string(r.int64(3))});
 }
 

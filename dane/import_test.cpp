@@ -387,6 +387,37 @@ TEST_F(Import, FailedCommitSaysNothingWasStored) {
     EXPECT_EQ(licz("wymiary"), "1");
 }
 
+// Names a spreadsheet would run as formulas go out as text and come back,
+// through the import of the same files, exactly as they were.
+TEST_F(Import, ExportedFormulasAreTextAndComeBackUnchanged) {
+    const char* nazwy[] = {"=HYPERLINK(\"x\")", "+1 Wiosłowanie", "-Wznosy", "@Skłony", "'=Podciąganie"};
+    int dzien = 1;
+    for (const char* n : nazwy) {
+        const std::int64_t c = t->addExercise(n, ala, "plecy");
+        sql("INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "
+            "VALUES (?, ?, 5, 50, 3, ?)",
+            {db::integer(c), db::integer(ala), db::text("2026-01-0" + std::to_string(dzien++))});
+        sql("INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie) VALUES (?, ?, 5, 50, 3)",
+            {db::integer(c), db::integer(ala)});
+    }
+    const std::string dziennik = get("/eksport/dziennik.csv").body;
+    EXPECT_TRUE(contains(dziennik, "\r\n2026-01-01,\"'=HYPERLINK(\"\"x\"\")\",5,50,3\r\n")) << dziennik;
+    EXPECT_TRUE(contains(dziennik, "\r\n2026-01-02,'+1 Wiosłowanie,")) << dziennik;
+    EXPECT_TRUE(contains(dziennik, "\r\n2026-01-05,''=Podciąganie,")) << dziennik;
+    const std::string plan = get("/eksport/plan.csv").body;
+    EXPECT_TRUE(contains(plan, "\r\n'-Wznosy,5,50,3\r\n")) << plan;
+
+    const std::int64_t ola = t->createUser("ola");
+    const std::string olaCookie = t->sessionFor(ola);
+    for (const std::string& plik : {dziennik, plan}) {
+        Reply p = wczytaj(plik, olaCookie);
+        Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}}, olaCookie);
+        ASSERT_TRUE(contains(z.body, "Import zapisany.")) << z.body;
+    }
+    EXPECT_EQ(zapisy(ola), zapisy(ala));
+    EXPECT_EQ(t->call("GET", "/eksport/plan.csv", {}, olaCookie).body, plan);
+}
+
 TEST_F(Import, GatedPages) {
     for (const char* p : {"/eksport/", "/eksport/kopia.json", "/import/"}) {
         Reply r = t->call("GET", p);

@@ -234,7 +234,8 @@ struct CwiczenieWiersza {
 
 std::optional<CwiczenieWiersza> cwiczenieWiersza(const std::vector<std::string>& p, const Kolumny& k,
                                                  std::size_t linia, Czytanie& c) {
-    const std::string_view n = przytnij(p[k["cwiczenie"]]);
+    // A name the export kept from a spreadsheet's formulas comes back as it was.
+    const std::string_view n = przytnij(bezOslony(p[k["cwiczenie"]]));
     auto powt = calkowita(p[k["powtorzenia"]], 0, 1000);
     auto ciezar = calkowita(p[k["ciezar"]], 0, 2000);
     auto serie = calkowita(p[k["serie"]], 0, 1000);

@@ -311,6 +311,22 @@ TEST(Csv, WritesWhatItReads) {
     EXPECT_TRUE(blad.empty());
 }
 
+// A cell a spreadsheet would run as a formula is written as text, and read
+// back as it was, whatever apostrophes it began with.
+TEST(Csv, FormulasKeptAsText) {
+    const struct {
+        const char* komorka;
+        const char* zapis;
+    } przypadki[] = {{"=SUM(A1:A9)", "'=SUM(A1:A9)"}, {"+48 600", "'+48 600"}, {"-x", "'-x"},
+                     {"@cmd", "'@cmd"},               {"\tx", "'\tx"},         {"\rx", "'\rx"},
+                     {"'=b", "''=b"},                 {"'x", "'x"},             {"'", "'"},
+                     {"a=b", "a=b"},                  {"", ""},                 {"Martwy ciąg", "Martwy ciąg"}};
+    for (const auto& p : przypadki) {
+        EXPECT_EQ(oslonaFormuly(p.komorka), p.zapis) << p.komorka;
+        EXPECT_EQ(bezOslony(p.zapis), p.komorka) << p.zapis;
+    }
+}
+
 }  // namespace
 }  // namespace sztanga::dane
 
