@@ -11,7 +11,8 @@ pkgs=(cmake g++ make pkg-config git ca-certificates
       libboost1.81-dev libmariadb-dev libsodium-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       mariadb-server mariadb-client
-      chromium wrk curl haproxy openssl)
+      chromium wrk curl haproxy openssl
+      dpkg-dev fakeroot lintian)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
