@@ -43,7 +43,8 @@ if [ -z "$build" ]; then
     export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
     export LDFLAGS="$(dpkg-buildflags --get LDFLAGS) -Wl,-z,now"
     cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSZTANGA_BENCH=OFF >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target sztanga >&2
+    jobs=$(nproc); [ "$jobs" -le 8 ] || jobs=8
+    cmake --build "$build" -j"$jobs" --target sztanga >&2
 fi
 [ -x "$build/sztanga" ] || { say "no server in $build (build it first)"; exit 1; }
 
