@@ -27,7 +27,7 @@
 #include "dane/wczytaj.h"
 #include "dane/zapis.h"
 #include "db/baza.h"
-#include "progress/daty.h"
+#include "pages/daty.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "tmpl/value.h"
@@ -179,8 +179,8 @@ void pokaz(db::Baza& b, const std::string& id, const std::string& token, const d
     s.Format = w.format;
     s.Bledy = p.bledy;
     s.Dni = ile(p.dni);
-    s.Pierwszy = dzienPolski(p.pierwszy);
-    s.Ostatni = dzienPolski(p.ostatni);
+    s.Pierwszy = dataPolska(p.pierwszy);
+    s.Ostatni = dataPolska(p.ostatni);
     s.DoDodania = ile(p.doDodania), s.JuzSa = ile(p.juzSa), s.WPlikuDwa = ile(p.wPlikuDwa), s.Pominiete = ile(p.pominiete);
     s.Rozgrzewek = ile(w.rozgrzewek), s.BezPowtorzen = ile(w.bezPowtorzen);
     s.PomiarowDoDodania = ile(p.pomiarowDoDodania), s.PomiarowJuzSa = ile(p.pomiarowJuzSa);

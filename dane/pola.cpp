@@ -1,5 +1,6 @@
 #include "dane/pola.h"
 
+#include "pages/daty.h"
 #include "pages/dziesietna.h"
 
 #include <charconv>
@@ -17,18 +18,6 @@ bool cyfry(std::string_view s, std::size_t od, std::size_t ile, int& out) {
         out = out * 10 + (s[i] - '0');
     }
     return true;
-}
-
-bool przestepny(int r) { return (r % 4 == 0 && r % 100 != 0) || r % 400 == 0; }
-
-std::optional<std::string> sklej(int rok, int miesiac, int dzienMiesiaca) {
-    static constexpr int dni[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (rok < 1000 || rok > 9999 || miesiac < 1 || miesiac > 12 || dzienMiesiaca < 1) return std::nullopt;
-    const int ostatni = dni[miesiac - 1] + (miesiac == 2 && przestepny(rok) ? 1 : 0);
-    if (dzienMiesiaca > ostatni) return std::nullopt;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", rok, miesiac, dzienMiesiaca);
-    return std::string(buf);
 }
 
 // What may follow a day: nothing, or a time of day after a space, 'T' or ", ".
@@ -55,7 +44,7 @@ std::optional<std::string> dzien(std::string_view t) {
     int r, m, d;
     if (cyfry(t, 0, 4, r) && t.size() >= 10 && t[4] == '-' && cyfry(t, 5, 2, m) && t[7] == '-' && cyfry(t, 8, 2, d)) {
         if (!godzina(t.substr(10))) return std::nullopt;
-        return sklej(r, m, d);
+        return dataIso(r, m, d);
     }
     // "15 Sep 2025, 07:48"
     std::size_t i = 0;
@@ -72,7 +61,7 @@ std::optional<std::string> dzien(std::string_view t) {
     i += 3;
     if (i >= t.size() || t[i] != ' ' || !cyfry(t, i + 1, 4, r)) return std::nullopt;
     if (!godzina(t.substr(i + 5))) return std::nullopt;
-    return sklej(r, m, d);
+    return dataIso(r, m, d);
 }
 
 std::optional<unsigned> znakSterujacy(std::string_view s) {

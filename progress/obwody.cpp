@@ -4,6 +4,7 @@
 //
 // A page beside the original ones: none of its output is fixed for
 // compatibility.
+#include "pages/daty.h"
 #include "progress/obwody.h"
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "db/baza.h"
-#include "progress/daty.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "tmpl/value.h"
@@ -62,7 +62,7 @@ void obwody(App& app, http::Response& w, http::Request& r) {
         p.Wymiar = wiersze.int64(0);
         const std::string nazwa = wiersze.text(1);
         p.Data = wiersze.text(2);
-        p.Dzien = dzienPolski(p.Data);
+        p.Dzien = dataPolska(p.Data);
         (nazwa == "talia" ? o.Talia : o.Biodra).push_back(std::move(p));
     }
     renderFile(w, "obwody.html", tmpl::value(o));

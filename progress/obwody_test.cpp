@@ -6,17 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "progress/daty.h"
 #include "tests/support/handler_test.h"
 
 namespace sztanga::test {
 namespace {
-
-TEST(DzienPolski, IsoDatesOnly) {
-    EXPECT_EQ(dzienPolski("2026-12-22"), "22.12.2026");
-    EXPECT_EQ(dzienPolski("0999-01-02"), "02.01.0999");
-    for (const char* inne : {"", "2026-12-2", "2026/12/22", "2026-1x-22", "22.12.2026"}) EXPECT_EQ(dzienPolski(inne), inne);
-}
 
 class Obwody : public HandlerTest {
 protected:

@@ -1,4 +1,5 @@
 // "/dzien/": one day's workout, every exercise with its sets.  Reads only.
+#include "pages/daty.h"
 #include "training/dzien.h"
 
 #include <algorithm>

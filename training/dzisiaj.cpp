@@ -2,6 +2,7 @@
 // today and the last entry before today, as JSON for the log page's script
 // ("Zrobione dziś: 8 × 85 kg × 3", "Ostatnio: 8 × 85 kg, 19.12.2026").
 // Reads only.
+#include "pages/daty.h"
 #include "training/dzisiaj.h"
 
 #include <set>

@@ -1,5 +1,6 @@
 // "/historia/": every recorded workout of one exercise, newest first, with
 // the records and a chart.  Reads only.
+#include "pages/daty.h"
 #include "training/historia.h"
 
 #include <string>

@@ -23,28 +23,6 @@ std::string_view bezOdstepow(std::string_view s) {
 
 }  // namespace
 
-std::string dataPolska(std::string_view d) {
-    if (d.size() != 10 || d[4] != '-' || d[7] != '-' || !cyfry(d.substr(0, 4)) || !cyfry(d.substr(5, 2)) ||
-        !cyfry(d.substr(8, 2)))
-        return std::string(d);
-    std::string out;
-    out.reserve(10);
-    out.append(d.substr(8, 2)).append(".").append(d.substr(5, 2)).append(".").append(d.substr(0, 4));
-    return out;
-}
-
-bool poprawnaData(std::string_view d) {
-    if (d.size() != 10 || d[4] != '-' || d[7] != '-') return false;
-    int r = 0;
-    unsigned m = 0, dz = 0;
-    auto czytaj = [](std::string_view s, auto& v) {
-        return cyfry(s) && std::from_chars(s.data(), s.data() + s.size(), v).ec == std::errc{};
-    };
-    if (!czytaj(d.substr(0, 4), r) || !czytaj(d.substr(5, 2), m) || !czytaj(d.substr(8, 2), dz)) return false;
-    if (r < 1900) return false;
-    return std::chrono::year_month_day{std::chrono::year{r}, std::chrono::month{m}, std::chrono::day{dz}}.ok();
-}
-
 std::string kilogramy(double kg) {
     // Weights here are whole or end in .5: one decimal is exact.
     char buf[32];

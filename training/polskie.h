@@ -1,18 +1,12 @@
 #pragma once
-// Dates, weights and counted nouns as a Polish lifter reads them, and the
-// arithmetic of one recorded workout.
+// Weights and counted nouns as a Polish lifter reads them, and the
+// arithmetic of one recorded workout (days: pages/daty.h).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace sztanga {
-
-// "2026-12-22" -> "22.12.2026"; any other text comes back unchanged.
-std::string dataPolska(std::string_view data);
-
-// True for a real calendar day written "2006-01-02" from the year 1900 on.
-bool poprawnaData(std::string_view data);
 
 // A weight with a decimal comma and no trailing zero: 85 -> "85", 102.5 -> "102,5".
 std::string kilogramy(double kg);

@@ -1,4 +1,4 @@
-// Polish dates, weights and nouns, the estimated maximum and the rule in words.
+// Polish weights and nouns, the estimated maximum and the rule in words.
 #include <gtest/gtest.h>
 
 #include "training/polskie.h"
@@ -6,16 +6,6 @@
 
 namespace sztanga {
 namespace {
-
-TEST(Polskie, Dates) {
-    EXPECT_EQ(dataPolska("2026-12-22"), "22.12.2026");
-    EXPECT_EQ(dataPolska("2026-1-22"), "2026-1-22");
-    EXPECT_EQ(dataPolska(""), "");
-    for (const char* d : {"2026-12-22", "2024-02-29", "1900-01-01"}) EXPECT_TRUE(poprawnaData(d)) << d;
-    for (const char* d : {"2023-02-29", "2026-13-01", "2026-00-10", "2026-12-32", "1899-12-31", "2026-12-2", "22.12.2026",
-                          "2026-12-22 ", "+026-12-22", ""})
-        EXPECT_FALSE(poprawnaData(d)) << d;
-}
 
 TEST(Polskie, WeightsAndTheEstimatedMaximum) {
     struct Case {

@@ -2,6 +2,7 @@
 // catalogue rows that the user sees, one line per name), in the plan or
 // not, with the number of workouts, the last day and the best, the latest
 // first; each leads to its history.  Reads only.
+#include "pages/daty.h"
 #include "training/wszystkie.h"
 
 #include <optional>

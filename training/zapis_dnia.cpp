@@ -20,6 +20,7 @@
 //        not in the plan): nothing saved, the message says why
 // Any other method saves nothing and answers 200 with the log page.  A
 // visitor without a session gets the access-denied page, as on every page.
+#include "pages/daty.h"
 #include "training/zapis_dnia.h"
 
 #include <algorithm>
