@@ -27,6 +27,17 @@ std::optional<std::string> wProcesie(StanKont& s, const std::string& zlecenie) {
     return s.liczace->call(zlecenie, kCzas);
 }
 
+// Without a working child the hash is computed here, one at a time: in the
+// server's own address space each is 64 MiB and stalls the other threads.
+// False when the turn did not come within the wait.
+template <class Praca>
+bool wTymProcesie(StanKont& s, Praca&& praca) {
+    std::unique_lock kolej(s.skrotWSerwerze, std::defer_lock);
+    if (!kolej.try_lock_for(kCzas)) return false;
+    praca();
+    return true;
+}
+
 }  // namespace
 
 MiejsceSkrotu::MiejsceSkrotu(base::KeyedSlots& s, std::string adres, std::chrono::milliseconds wait)
@@ -69,7 +80,10 @@ std::optional<std::string> skrotHasla(StanKont& s, const std::string& adres, std
         if ((*a)[0] == 'H') return a->substr(1);
         if ((*a)[0] == 'E') throw base::Abandoned(a->substr(1));
     }
-    return skrotHasla(haslo);
+    std::string wynik;
+    if (wTymProcesie(s, [&] { wynik = skrotHasla(haslo); })) return wynik;
+    if (brak) *brak = BrakMiejsca::Kolejka;
+    return std::nullopt;
 }
 
 std::optional<bool> sprawdzHaslo(StanKont& s, const std::string& adres, const std::string& hash,
@@ -84,7 +98,10 @@ std::optional<bool> sprawdzHaslo(StanKont& s, const std::string& adres, const st
     const auto n = static_cast<std::uint32_t>(hash.size());
     z.append(reinterpret_cast<const char*>(&n), 4).append(hash).append(haslo);
     if (auto a = wProcesie(s, z); a && (*a == "T" || *a == "F")) return *a == "T";
-    return sprawdzHaslo(hash, haslo);
+    bool zgodne = false;
+    if (wTymProcesie(s, [&] { zgodne = sprawdzHaslo(hash, haslo); })) return zgodne;
+    if (brak) *brak = BrakMiejsca::Kolejka;
+    return std::nullopt;
 }
 
 std::string zlecenieHasla(std::string_view z) {

@@ -55,8 +55,10 @@ bool sprawdzHaslo(const std::string& hash, std::string_view haslo);
 bool skrotSchematu(const std::string& hash);
 
 // The same, each inside one hashing slot taken for the address `adres` (in
-// one of `StanKont::liczace` when it has them); nullopt, at once, when there
-// is no room in the queue, and then `brak` (if given) says why.
+// one of `StanKont::liczace` when it has them, else in this thread, one at a
+// time in the process); nullopt, at once, when there is no room in the queue
+// (or after a long wait for the process's one turn), and then `brak` (if
+// given) says why.
 std::optional<std::string> skrotHasla(StanKont& s, const std::string& adres, std::string_view haslo,
                                       BrakMiejsca* brak = nullptr);
 std::optional<bool> sprawdzHaslo(StanKont& s, const std::string& adres, const std::string& hash,

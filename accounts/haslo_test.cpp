@@ -105,6 +105,26 @@ TEST_F(Haslo, HashingProcessesAnswerAsTheThreadWould) {
     t.accounts.liczace = nullptr;
 }
 
+// Without a working child the hashes are computed in the server's process,
+// one at a time: while one holds the turn the next waits for it.
+TEST_F(Haslo, InTheServersProcessOneHashAtATime) {
+    using namespace std::chrono_literals;
+    const std::string hash = skrotHasla("x");
+    base::ProcessPool pusta(0, zlecenieHasla);
+    t.accounts.liczace = &pusta;
+    std::unique_lock kolej(t.accounts.skrotWSerwerze);
+    auto sprawdzenie = std::async(std::launch::async, [&] { return sprawdzHaslo(t.accounts, "", hash, "x"); });
+    auto nowy = std::async(std::launch::async, [&] { return skrotHasla(t.accounts, "", "y"); });
+    EXPECT_EQ(sprawdzenie.wait_for(300ms), std::future_status::timeout);
+    EXPECT_EQ(nowy.wait_for(0ms), std::future_status::timeout);
+    kolej.unlock();
+    EXPECT_EQ(sprawdzenie.get(), true);
+    const auto h = nowy.get();
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(sprawdzHaslo(*h, "y"));
+    t.accounts.liczace = nullptr;
+}
+
 // The tool the run command uses for the operator's password.
 struct Wynik {
     int status;

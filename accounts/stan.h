@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <mutex>
 #include <thread>
 
 #include "base/fair_slots.h"
@@ -31,9 +32,11 @@ struct StanKont {
     // that holds the fewest.
     base::KeyedSlots miejscaSkrotu{rdzenie(), 4 * rdzenie(), std::max<std::size_t>(1, rdzenie() / 4),
                                    std::max<std::size_t>(1, rdzenie() / 2)};
-    // Where the hashes are computed, one child per slot (main starts them);
-    // without it, or when a child fails, in the request's own thread.
+    // Where the hashes are computed, one child per slot (main starts them;
+    // a failed child is replaced after a back-off); without one, in the
+    // request's own thread, but never more than one such at once.
     base::ProcessPool* liczace = nullptr;
+    std::timed_mutex skrotWSerwerze;
     // Password guessing and account floods (accounts/proby.h): failed logins
     // per client address and per account, the addresses that logged in to an
     // account lately (spared the account's limit), new accounts per address.

@@ -59,17 +59,50 @@ TEST(ProcessPool, ChildrenAnswerRequests) {
     EXPECT_EQ(pool.live(), 2u);
 }
 
-// A child that dies or overstays is ended and never used again; the caller
-// hears nullopt and does the work itself.
-TEST(ProcessPool, FailedChildIsEndedAndLeftOut) {
-    ProcessPool pool(2, odwrotnie);
+// A child that dies or overstays is ended; the caller hears nullopt and does
+// the work itself until the place has a fresh child, after a back-off that
+// doubles with every failure in a row and starts over after an answer.
+TEST(ProcessPool, FailedChildIsReplacedAfterABackOff) {
+    ProcessPool pool(1, odwrotnie, 0, 400ms);
+    const auto first = pool.call("pid", 5s);
+    ASSERT_TRUE(first);
     EXPECT_EQ(pool.call("die", 5s), std::nullopt);
+    EXPECT_EQ(pool.live(), 0u);
+    EXPECT_EQ(pool.call("abc", 5s), std::nullopt);  // backing off
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(pool.call("abc", 5s), "cba");
     EXPECT_EQ(pool.live(), 1u);
+    const auto second = pool.call("pid", 5s);
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *first);
+
+    // Two failures in a row (the fresh child dies at once too): 800 ms.
+    EXPECT_EQ(pool.call("die", 5s), std::nullopt);
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(pool.call("die", 5s), std::nullopt);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(pool.call("abc", 5s), std::nullopt);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(pool.call("abc", 5s), "cba");
+
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(pool.call("sleep", 200ms), std::nullopt);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
     EXPECT_EQ(pool.live(), 0u);
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(pool.call("abc", 5s), "cba");  // the answer reset the back-off
+    EXPECT_EQ(pool.replaced(), 4u);
+}
+
+// A child killed from outside, idle, is found out by the next call.
+TEST(ProcessPool, KilledChildIsReplacedToo) {
+    ProcessPool pool(1, odwrotnie, 0, 50ms);
+    const auto pid = pool.call("pid", 5s);
+    ASSERT_TRUE(pid);
+    ASSERT_EQ(::kill(std::stoi(*pid), SIGKILL), 0);
     EXPECT_EQ(pool.call("abc", 5s), std::nullopt);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(pool.call("abc", 5s), "cba");
 }
 
 }  // namespace
