@@ -2,6 +2,8 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
+#include <new>
 #include <set>
 #include <string>
 
@@ -132,18 +134,48 @@ void czytaj(const json::object& o, Wczytany& w) {
     }
 }
 
+// Memory for a parsed document, counted: past its bound the parse stops.
+class Odmierzona final : public json::memory_resource {
+public:
+    explicit Odmierzona(std::size_t najwiecej) : najwiecej_(najwiecej) {}
+    struct Przekroczona : std::bad_alloc {};
+
+private:
+    void* do_allocate(std::size_t n, std::size_t wyrownanie) override {
+        if (n > najwiecej_ - zajete_) throw Przekroczona{};
+        zajete_ += n;
+        return ::operator new(n, std::align_val_t(wyrownanie));
+    }
+    void do_deallocate(void* p, std::size_t n, std::size_t wyrownanie) override {
+        zajete_ -= n;
+        ::operator delete(p, n, std::align_val_t(wyrownanie));
+    }
+    bool do_is_equal(const json::memory_resource& o) const noexcept override { return this == &o; }
+
+    std::size_t najwiecej_, zajete_ = 0;
+};
+
 }  // namespace
 
 std::variant<Wczytany, BladPliku> wczytajKopie(std::string_view t) {
-    // The document in one arena (freed with it): a file of many small
-    // arrays costs a little more than its own size, not an allocation each.
+    // The document's memory is counted: it never holds more than the
+    // reading's bound (a backup as the export writes it, about 3 times its
+    // size).
+    const std::size_t budzet = budzetPamieci(t.size());
+    Odmierzona pamiec(budzet);
     json::stream_parser p;
-    p.reset(json::make_shared_resource<json::monotonic_resource>());
+    p.reset(&pamiec);
     json::error_code ec;
-    const std::size_t przeczytane = p.write_some(t.data(), t.size(), ec);
-    if (!ec && przeczytane < t.size() && t.substr(przeczytane).find_first_not_of(" \t\r\n") != std::string_view::npos)
-        ec = json::error::extra_data;
-    if (!ec) p.finish(ec);
+    std::size_t przeczytane = 0;
+    try {
+        przeczytane = p.write_some(t.data(), t.size(), ec);
+        if (!ec && przeczytane < t.size() && t.substr(przeczytane).find_first_not_of(" \t\r\n") != std::string_view::npos)
+            ec = json::error::extra_data;
+        if (!ec) p.finish(ec);
+    } catch (const Odmierzona::Przekroczona&) {
+        return BladPliku{"Kopia JSON: wczytanie pliku zajęłoby ponad " + std::to_string(std::max<std::size_t>(1, (budzet + (1u << 19)) >> 20)) +
+                         " MiB pamięci. Podziel plik na mniejsze części."};
+    }
     if (ec) {
         std::size_t linia = 1;
         for (std::size_t i = 0; i < przeczytane && i < t.size(); ++i)

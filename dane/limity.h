@@ -1,6 +1,7 @@
 #pragma once
 // Bounds of an import, so that one upload holds a bounded amount of memory
 // and its preview stays one page.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,5 +19,11 @@ inline constexpr std::size_t kLimitNieznanychNazw = 100;
 inline constexpr std::int64_t kLimitDziennika = 100000;
 // Measurement rows of one user after an import (a few a day for decades).
 inline constexpr std::int64_t kLimitPomiarow = 60000;
+
+// What reading a file may hold beside the file itself: 4 times its size, at
+// most 64 MiB; a small file gets 1 MiB.
+inline constexpr std::size_t budzetPamieci(std::size_t plik) {
+    return std::min<std::size_t>(std::max<std::size_t>(4 * plik, 1u << 20), 64u << 20);
+}
 
 }  // namespace sztanga::dane

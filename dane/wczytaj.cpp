@@ -110,10 +110,6 @@ struct Czytanie {
     std::function<std::size_t()> zajete;
 };
 
-// What reading a file may hold: 4 times its size, at most 64 MiB; a small
-// file gets 1 MiB.
-std::size_t budzetPamieci(std::size_t plik) { return std::min<std::size_t>(std::max<std::size_t>(4 * plik, 1u << 20), 64u << 20); }
-
 std::string mib(std::size_t bajtow) { return std::to_string(std::max<std::size_t>(1, (bajtow + (1u << 19)) >> 20)); }
 
 // Each data row of a CSV body, with its fields and line; a row shorter than

@@ -274,6 +274,32 @@ TEST(Wczytaj, MemoryOfTheReadingIsBounded) {
         << std::get<BladPliku>(v).tekst;
 }
 
+// A backup as the export writes it stays within the bound of its reading;
+// one of nothing but tiny arrays does not.
+TEST(Wczytaj, BackupWithinItsBound) {
+    const char* nazwy[] = {"Wyciskanie sztangi leżąc", "Przysiad ze sztangą", "Martwy ciąg", "Wiosłowanie sztangą",
+                           "Podciąganie na drążku", "Wyciskanie żołnierskie"};
+    std::string kopia = "{\n\"format\": \"sztanga\",\n\"wersja\": 1,\n\"dziennik\": [";
+    int n = 0;
+    for (int r = 2000; r < 2010; ++r)
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 10; d <= 28; ++d)
+                for (const char* x : nazwy)
+                    kopia += std::string(n++ ? ",\n" : "\n") + "[\"" + std::to_string(r) + "-" + (m < 10 ? "0" : "") +
+                             std::to_string(m) + "-" + std::to_string(d) + "\", \"" + x + "\", 5, 100, 3]";
+    kopia += "\n]}\n";
+    auto v = wczytaj(kopia);
+    ASSERT_TRUE(std::holds_alternative<Wczytany>(v)) << std::get<BladPliku>(v).tekst;
+    EXPECT_EQ(std::get<Wczytany>(v).rekordy.size(), static_cast<std::size_t>(n));
+
+    std::string drobne = "{\"format\": \"sztanga\", \"x\": [";
+    while (drobne.size() < 2000000) drobne += "[[],[],[],[]],";
+    drobne += "[]]}";
+    auto z = wczytaj(drobne);
+    ASSERT_TRUE(std::holds_alternative<BladPliku>(z));
+    EXPECT_EQ(std::get<BladPliku>(z).tekst, "Kopia JSON: wczytanie pliku zajęłoby ponad 8 MiB pamięci. Podziel plik na mniejsze części.");
+}
+
 // A header that names a column twice: rows are held to the header's length.
 TEST(Wczytaj, RepeatedHeaderName) {
     auto v = wczytaj("Date;Exercise Name;Set Order;Reps;Weight (kg);Set Order\n2025-09-15;Squat;1;5;100\n");
