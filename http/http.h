@@ -1,6 +1,5 @@
 #pragma once
 // Requests and responses as handlers see them.
-#include <any>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -39,9 +38,11 @@ struct Request {
     // Cookies of the Cookie header(s), in order (RFC 6265 parsing).
     Pairs cookies;
 
-    // The application's own per-request state (a handler's memo); this
-    // layer never reads or sets it.
-    std::any local;
+    // Who the session cookie names ("brak" for nobody), once the session
+    // code has looked it up for this request, so that it asks the session
+    // table once however many handlers ask; this layer never reads or sets
+    // it.
+    std::optional<std::string> sessionUser;
 
     // First value under `name`, or the empty text.
     std::string formValue(std::string_view name) const;

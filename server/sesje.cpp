@@ -2,7 +2,6 @@
 
 #include <sodium.h>
 
-#include <any>
 #include <ctime>
 #include <vector>
 
@@ -110,12 +109,12 @@ void Sesje::setPerAccount(std::size_t n) {
 
 std::string getCookie(App& app, http::Response&, http::Request& r) {
     // The first answer holds for the rest of the request.
-    if (const auto* known = std::any_cast<std::string>(&r.local)) return *known;
+    if (r.sessionUser) return *r.sessionUser;
     std::string who = "brak";
     if (auto token = r.cookie(kCookie); token && !token->empty()) {
         if (auto id = app.sesje.lookup(*token, app.now())) who = *id;
     }
-    r.local = who;
+    r.sessionUser = who;
     return who;
 }
 
