@@ -12,6 +12,7 @@
 #include "accounts/haslo.h"
 #include "accounts/proby.h"
 #include "base/abandon.h"
+#include "http/browser_guard.h"
 #include "pages/records.h"
 #include "server/render.h"
 #include "server/sesje.h"
@@ -66,14 +67,17 @@ void stronaOdmowy(http::Response& w, const char* powod) {
 
 }  // namespace
 
-// GET shows the login page and ends the browser's session; POST checks the
-// login and password and, when they match, opens a session and answers with
-// the start page.  Other methods get an empty page.
+// GET shows the login page and ends the browser's session, unless another
+// site's page caused the request (a link, or a form posted from there, which
+// reaches this handler as a GET): then the page is shown and the session left
+// as it is.  POST checks the login and password and, when they match, opens
+// a session and answers with the start page.  Other methods get an empty
+// page.
 void logowanieHandler(App& app, StanKont& s, http::Response& w, http::Request& r) {
     db::Baza b(app.db);
 
     if (r.method == "GET") {
-        setCookie(app, w, r, "");
+        if (!http::fromAnotherSite(r)) setCookie(app, w, r, "");
         renderFile(w, "logowanie.html", tmpl::value(strona("/logowanie")));
     }
     if (r.method == "POST") {

@@ -108,6 +108,31 @@ TEST_F(Logowanie, GetEndsTheSessionWhateverTheQuery) {
     EXPECT_TRUE(contains(gated.body, kBrakDostepu));
 }
 
+// A visit that another site's page caused (a link or an image there, or a
+// form posted from there, which arrives as a GET) shows the login page and
+// leaves the session alone; the browser's own visits still end it.
+TEST_F(Logowanie, AVisitFromAnotherSiteKeepsTheSession) {
+    const std::string tok = zalogowany();
+    const http::Pairs obce[] = {
+        {{"Origin", "http://zly.example"}},
+        {{"Origin", "null"}},
+        {{"Sec-Fetch-Site", "cross-site"}},
+        {{"Sec-Fetch-Site", "same-site"}},
+    };
+    for (const auto& naglowki : obce) {
+        SCOPED_TRACE(naglowki[0].first + ": " + naglowki[0].second);
+        Reply r = t->call("GET", "/logowanie", {}, "logowanie=" + tok, naglowki);
+        ASSERT_FALSE(r.abandoned) << r.error;
+        EXPECT_TRUE(contains(r.body, kStronaLogowania));
+        EXPECT_TRUE(r.setCookies.empty());
+        EXPECT_EQ(r.lines, Lines{"GET"});
+        EXPECT_EQ(sesja(tok), id);
+    }
+    Reply wlasna = t->call("GET", "/logowanie", {}, "logowanie=" + tok, {{"Sec-Fetch-Site", "same-origin"}});
+    ASSERT_EQ(wlasna.setCookies.size(), 1u);
+    EXPECT_EQ(sesja(tok), "");
+}
+
 TEST_F(Logowanie, OtherMethodsGetAnEmptyPage) {
     const std::string tok = zalogowany();
     for (const char* m : {"DELETE", "PUT", "get", "HEAD"}) {

@@ -382,7 +382,8 @@ TEST(CrossSite, PostsFromAnotherSiteChangeNothing) {
     if (!haveDatabase()) GTEST_SKIP() << "no test database (SZTANGA_DB_* not set)";
     resetDatabase();
     TempWww www("poza-static");
-    auto s = start(www, {});
+    // Every case registers from the one address: no limit on registrations.
+    auto s = start(www, {{"SZTANGA_REGISTRATIONS_PER_ADDRESS", "0"}});
     ASSERT_TRUE(s->listening()) << s->stderrText();
     const std::string host = "127.0.0.1";  // the Host the client sends
     struct Case {
@@ -419,14 +420,22 @@ TEST(CrossSite, PostsFromAnotherSiteChangeNothing) {
             EXPECT_TRUE(std::regex_search(in.header("Set-Cookie"), std::regex("^logowanie=[0-9a-f]{64};")));
         }
     }
-    // The real account, logged in from another site: no session.
+    // The real account, logged in from another site: no new session, and the
+    // browser's own session is not ended either.
     httpRequest(s->port(), "POST", "/rejestracja/", {{"Content-Type", kForm}}, "Login=ofiara&Haslo=haslo-ofiary");
+    const std::string own = httpRequest(s->port(), "POST", "/logowanie", {{"Content-Type", kForm}},
+                                        "Login=ofiara&Haslo=haslo-ofiary")
+                                .header("Set-Cookie");
+    const std::string cookie = own.substr(0, own.find(';'));
+    ASSERT_TRUE(std::regex_match(cookie, std::regex("logowanie=[0-9a-f]{64}"))) << own;
     HttpReply in = httpRequest(s->port(), "POST", "/logowanie",
-                               {{"Content-Type", kForm}, {"Origin", "http://zly.example"}},
+                               {{"Content-Type", kForm}, {"Origin", "http://zly.example"}, {"Cookie", cookie}},
                                "Login=ofiara&Haslo=haslo-ofiary");
     EXPECT_EQ(in.status, 200);
-    EXPECT_TRUE(std::regex_search(in.header("Set-Cookie"), std::regex("^logowanie=;"))) << in.header("Set-Cookie");
+    EXPECT_EQ(in.header("Set-Cookie"), "");
     EXPECT_NE(in.body.find("Haslo"), std::string::npos);  // the login form again
+    HttpReply konto = httpRequest(s->port(), "GET", "/konto/", {{"Cookie", cookie}});
+    EXPECT_NE(konto.body.find("ofiara"), std::string::npos) << "the session ended";
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ TestApp::TestApp(db::Settings settings)
       router(makeRouter(app, accounts, pendingImports)) {}
 
 Reply TestApp::call(const std::string& method, const std::string& target, const http::Pairs& form,
-                    const std::string& cookie) {
-    http::Pairs headers;
+                    const std::string& cookie, const http::Pairs& extra) {
+    http::Pairs headers = extra;
     std::string body;
     std::string t = target;
     bool inBody = method == "POST" || method == "PUT" || method == "PATCH";

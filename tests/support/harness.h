@@ -40,9 +40,9 @@ public:
 
     // One request through the router.  `form` goes into an urlencoded body for
     // POST, PUT and PATCH, and into the query string otherwise.  `cookie` is
-    // the whole Cookie header ("logowanie=...").
+    // the whole Cookie header ("logowanie=..."); `headers` are added as given.
     Reply call(const std::string& method, const std::string& target, const http::Pairs& form = {},
-               const std::string& cookie = "");
+               const std::string& cookie = "", const http::Pairs& headers = {});
 
     // A user row with a settings row ("FBW", all numbers 0) and a password that
     // never verifies; returns its id.
