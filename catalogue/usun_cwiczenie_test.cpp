@@ -1,7 +1,7 @@
 // Deleting own exercises "/usuncwiczenie/": only the user's own rows of the
 // name go, silently; a refusal by the database abandons the request.
 #include "catalogue/katalog_fixture.h"
-#include "catalogue/stary_duplikat.h"
+#include "catalogue/stary_duplikat_fixture.h"
 
 namespace sztanga::test {
 namespace {

@@ -3,7 +3,7 @@
 // catalogue and the user's own), never the other's.
 #include <algorithm>
 
-#include "catalogue/stary_duplikat.h"
+#include "catalogue/stary_duplikat_fixture.h"
 #include "training/trening_fixture.h"
 
 namespace sztanga::test {
