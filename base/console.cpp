@@ -21,14 +21,18 @@ void writeAll(int fd, std::string_view s) {
     }
 }
 
-// Characters a terminal obeys instead of showing: C1 controls, and the
-// bidirectional overrides and isolates, which make text read in another order.
+// Characters a terminal obeys instead of showing, or that show as nothing:
+// C1 controls; the line and paragraph separators, which some viewers break
+// lines at; the bidirectional marks, overrides and isolates, which make text
+// read in another order; and the zero-width spaces, joiners and the byte
+// order mark, which make two different lines look the same.
 bool hidden(char32_t cp) {
-    return (cp >= 0x80 && cp <= 0x9f) || (cp >= 0x202a && cp <= 0x202e) || (cp >= 0x2066 && cp <= 0x2069);
+    return (cp >= 0x80 && cp <= 0x9f) || (cp >= 0x200b && cp <= 0x200f) || (cp >= 0x2028 && cp <= 0x202e) ||
+           (cp >= 0x2060 && cp <= 0x2064) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xfeff;
 }
 
 // One line, whatever the text holds: control bytes (a newline in a posted
-// field, say), C1 controls and bidirectional overrides, and bytes that are
+// field, say), the hidden characters above, and bytes that are
 // not UTF-8 are written as \xNN, so that no input can forge further lines or
 // disguise one.
 void appendLine(std::string& s, std::string_view text) {

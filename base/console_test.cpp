@@ -27,7 +27,13 @@ TEST(Console, EveryPrintIsOneLine) {
         {"a\u0085b\u009bc", "a\\xc2\\x85b\\xc2\\x9bc"},
         {"\u00a0\u007f", "\u00a0\\x7f"},
         {"plik\u202egpj.exe", "plik\\xe2\\x80\\xaegpj.exe"},
-        {"\u202a\u202d|\u2066\u2069|\u2029\u206a", "\\xe2\\x80\\xaa\\xe2\\x80\\xad|\\xe2\\x81\\xa6\\xe2\\x81\\xa9|\u2029\u206a"},
+        {"\u202a\u202d|\u2066\u2069|\u206a", "\\xe2\\x80\\xaa\\xe2\\x80\\xad|\\xe2\\x81\\xa6\\xe2\\x81\\xa9|\u206a"},
+        // Line and paragraph separators, zero-width spaces, joiners and marks,
+        // the word joiner and the byte order mark; their neighbours printed.
+        {"\u2027\u2028\u2029\u202a", "\u2027\\xe2\\x80\\xa8\\xe2\\x80\\xa9\\xe2\\x80\\xaa"},
+        {"a\u200ab\u200bc\u200cd\u200de\u200ef\u200fg\u2010", "a\u200ab\\xe2\\x80\\x8bc\\xe2\\x80\\x8cd\\xe2\\x80\\x8de\\xe2\\x80\\x8ef\\xe2\\x80\\x8fg\u2010"},
+        {"\u205f\u2060\u2064\u2065", "\u205f\\xe2\\x81\\xa0\\xe2\\x81\\xa4\u2065"},
+        {"\ufefeadmin\ufeff\uff01", "\ufefeadmin\\xef\\xbb\\xbf\uff01"},
         // Bytes that are not UTF-8 (a raw CSI among them), one by one.
         {"\x9b[2J\xc3(\xe2\x80", "\\x9b[2J\\xc3(\\xe2\\x80"},
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
