@@ -12,6 +12,7 @@
 #include "db/baza.h"
 #include "server/render.h"
 #include "server/sesje.h"
+#include "pages/dziesietna_bazy.h"
 #include "tmpl/value.h"
 
 namespace sztanga {
@@ -21,7 +22,9 @@ struct Konto {
     std::string Login;
     bool Ustawienia = false;  // the settings row exists
     std::string Rodzaj_treningu;
-    std::int64_t Krok_ciezaru = 0;
+    std::string Krok_ciezaru = "0";          // for the scripts: "2.5"
+    std::string Krok_ciezaru_strona = "0";   // for the page: "2,5"
+    bool Ciezar_rosnie = false;              // the step is above 0
     std::int64_t Krok_powtorzen = 0;
 };
 
@@ -34,7 +37,8 @@ struct tmpl::Describe<sztanga::Konto> {
     static constexpr auto fields =
         std::make_tuple(field("Login", &T::Login), field("Ustawienia", &T::Ustawienia),
                         field("Rodzaj_treningu", &T::Rodzaj_treningu), field("Krok_ciezaru", &T::Krok_ciezaru),
-                        field("Krok_powtorzen", &T::Krok_powtorzen));
+                        field("Krok_ciezaru_strona", &T::Krok_ciezaru_strona),
+                        field("Ciezar_rosnie", &T::Ciezar_rosnie), field("Krok_powtorzen", &T::Krok_powtorzen));
 };
 
 namespace sztanga {
@@ -52,7 +56,10 @@ void konto(App& app, http::Response& w, http::Request& r) {
         {db::text(id)});
     if (zmiany.next()) {
         k.Ustawienia = true;
-        k.Krok_ciezaru = zmiany.int64(0);
+        const Dziesietna krok = dziesietna(zmiany, 0);
+        k.Krok_ciezaru = zKropka(krok);
+        k.Krok_ciezaru_strona = zPrzecinkiem(krok);
+        k.Ciezar_rosnie = krok > Dziesietna{};
         k.Krok_powtorzen = zmiany.int64(1);
         k.Rodzaj_treningu = zmiany.text(2);
     }

@@ -15,6 +15,7 @@
 #include "base/json.h"
 #include "db/baza.h"
 #include "http/http.h"
+#include "pages/dziesietna_bazy.h"
 #include "pages/records.h"
 #include "server/render.h"
 #include "server/sesje.h"
@@ -38,6 +39,9 @@ constexpr const char* kUstawienia =
     "SELECT ciezar_dodaj, powtorzenie_dodaj, co_ile_ciezar, co_ile_powtorzenie, rodzaj_treningu FROM baza.zmiany "
     "WHERE id_uzytkownik=?";
 
+// Weights and measurements with a dot, whole ones as whole numbers: "62.5", "80".
+std::string liczba(db::Result& r, unsigned kolumna) { return zKropka(dziesietna(r, kolumna)); }
+
 void plik(http::Response& w, const std::string& typ, const std::string& nazwa, const std::string& dzis) {
     w.contentType = typ;
     w.headers.emplace_back("Content-Disposition", "attachment; filename=\"sztanga-" + nazwa + "-" + dzis + "\"");
@@ -47,22 +51,22 @@ void dziennikCsv(db::Baza& b, const std::string& id, std::string& out) {
     dane::dopiszWiersz(out, {"data", "cwiczenie", "powtorzenia", "ciezar", "serie"});
     db::Result r = b.query(kDziennik, {db::text(id), db::text(id)});
     while (r.next())
-        dane::dopiszWiersz(out, {r.text(0), dane::oslonaFormuly(r.text(1)), std::to_string(r.int64(2)),
-                                 std::to_string(r.int64(3)), std::to_string(r.int64(4))});
+        dane::dopiszWiersz(out, {r.text(0), dane::oslonaFormuly(r.text(1)), std::to_string(r.int64(2)), liczba(r, 3),
+                                 std::to_string(r.int64(4))});
 }
 
 void planCsv(db::Baza& b, const std::string& id, std::string& out) {
     dane::dopiszWiersz(out, {"cwiczenie", "powtorzenia", "ciezar", "serie"});
     db::Result r = b.query(kPlan, {db::text(id), db::text(id)});
     while (r.next())
-        dane::dopiszWiersz(out, {dane::oslonaFormuly(r.text(0)), std::to_string(r.int64(1)), std::to_string(r.int64(2)),
+        dane::dopiszWiersz(out, {dane::oslonaFormuly(r.text(0)), std::to_string(r.int64(1)), liczba(r, 2),
                                  std::to_string(r.int64(3))});
 }
 
 void pomiaryCsv(db::Baza& b, const std::string& id, std::string& out) {
     dane::dopiszWiersz(out, {"data", "nazwa", "wymiar"});
     db::Result r = b.query(kPomiary, {db::text(id)});
-    while (r.next()) dane::dopiszWiersz(out, {r.text(0), r.text(1), std::to_string(r.int64(2))});
+    while (r.next()) dane::dopiszWiersz(out, {r.text(0), r.text(1), liczba(r, 2)});
 }
 
 // The backup: objects for the few settings, own exercises and plan rows,
@@ -73,7 +77,7 @@ void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
     {
         db::Result r = b.query(kUstawienia, {db::text(id)});
         if (r.next()) {
-            out += "{\"ciezar_dodaj\": " + std::to_string(r.int64(0)) +
+            out += "{\"ciezar_dodaj\": " + liczba(r, 0) +
                    ", \"powtorzenie_dodaj\": " + std::to_string(r.int64(1)) +
                    ", \"co_ile_ciezar\": " + std::to_string(r.int64(2)) +
                    ", \"co_ile_powtorzenie\": " + std::to_string(r.int64(3)) + ", \"rodzaj_treningu\": ";
@@ -110,7 +114,7 @@ void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
             out += sep;
             out += "{\"cwiczenie\": ";
             appendJsonString(out, r.text(0));
-            out += ", \"powtorzenia\": " + std::to_string(r.int64(1)) + ", \"ciezar\": " + std::to_string(r.int64(2)) +
+            out += ", \"powtorzenia\": " + std::to_string(r.int64(1)) + ", \"ciezar\": " + liczba(r, 2) +
                    ", \"serie\": " + std::to_string(r.int64(3)) +
                    ", \"ostatni_wzrost\": " + std::to_string(r.int64(4)) + "}";
             sep = ",\n";
@@ -124,8 +128,7 @@ void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
             out += sep;
             out += "[\"" + r.text(0) + "\", ";
             appendJsonString(out, r.text(1));
-            out += ", " + std::to_string(r.int64(2)) + ", " + std::to_string(r.int64(3)) + ", " +
-                   std::to_string(r.int64(4)) + "]";
+            out += ", " + std::to_string(r.int64(2)) + ", " + liczba(r, 3) + ", " + std::to_string(r.int64(4)) + "]";
             sep = ",\n";
         }
     }
@@ -137,7 +140,7 @@ void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
             out += sep;
             out += "[\"" + r.text(0) + "\", ";
             appendJsonString(out, r.text(1));
-            out += ", " + std::to_string(r.int64(2)) + "]";
+            out += ", " + liczba(r, 2) + "]";
             sep = ",\n";
         }
     }

@@ -270,9 +270,9 @@ TEST_F(Import, BackupRestoresTheSameRowsElsewhere) {
     Reply olaKopia = t->call("GET", "/eksport/kopia.json", {}, olaCookie);
     // The same file but for ola's own other exercise and weight.
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM wymiary WHERE id_uzytkownik=?", {db::integer(ola)}), "4");
-    EXPECT_EQ(sqlValue("SELECT CONCAT(ciezar_dodaj, co_ile_ciezar, rodzaj_treningu) FROM zmiany WHERE id_uzytkownik=?",
-                       {db::integer(ola)}),
-              "53ASB");
+    EXPECT_EQ(sql("SELECT ciezar_dodaj, co_ile_ciezar, rodzaj_treningu FROM zmiany WHERE id_uzytkownik=?",
+                  {db::integer(ola)}),
+              (Rows{{"5", "3", "ASB"}}));
     EXPECT_EQ(sqlValue("SELECT CONCAT(rodzaj, '|', opis, '|', zdjecie) FROM cwiczenie WHERE uzytkownik=? AND nazwa LIKE 'Wios%'",
                        {db::integer(ola)}),
               "plecy|Opis\nw dwóch liniach|/static/x.svg");

@@ -10,6 +10,7 @@
 #include "dane/limity.h"
 #include "dane/nazwy.h"
 #include "dane/pola.h"
+#include "pages/dziesietna_bazy.h"
 #include "progress/limity.h"
 #include "training/limity.h"
 

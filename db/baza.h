@@ -94,6 +94,8 @@ public:
     std::uint64_t affectedRows() const { return affected_; }
     std::uint64_t insertId() const { return insertId_; }
     unsigned columns() const { return ncols_; }
+    // True when the column is a DECIMAL (read as text "62.50").
+    bool decimal(unsigned col) const;
     bool open() const { return slot_ != nullptr; }
     void release();
 

@@ -190,6 +190,11 @@ std::int64_t Result::int64(unsigned col) {
     fail("column " + columnName(s, col) + " holds text, not an integer");
 }
 
+bool Result::decimal(unsigned col) const {
+    MYSQL_FIELD* f = slot_ && slot_->meta && col < ncols_ ? mysql_fetch_field_direct(slot_->meta, col) : nullptr;
+    return f && (f->type == MYSQL_TYPE_DECIMAL || f->type == MYSQL_TYPE_NEWDECIMAL);
+}
+
 std::string Result::text(unsigned col) {
     if (!slot_ || !slot_->onRow) fail("no current row to read column " + std::to_string(col) + " of");
     if (col >= ncols_) fail("column " + std::to_string(col) + " is past the " + std::to_string(ncols_) + " of the result");

@@ -14,7 +14,7 @@ CREATE TABLE IF NOT EXISTS uzytkownicy (
 -- The progression settings: one row per user.
 CREATE TABLE IF NOT EXISTS zmiany (
     id_uzytkownik BIGINT NOT NULL,
-    ciezar_dodaj INT NOT NULL,
+    ciezar_dodaj DECIMAL(6,2) NOT NULL,
     powtorzenie_dodaj INT NOT NULL,
     co_ile_ciezar INT NOT NULL,
     co_ile_powtorzenie INT NOT NULL,
@@ -44,7 +44,7 @@ CREATE TABLE IF NOT EXISTS trening_cel (
     id_cwiczenie BIGINT NOT NULL,
     id_uzytkownik BIGINT NOT NULL,
     powtorzenia INT NOT NULL,
-    ciezar INT NOT NULL,
+    ciezar DECIMAL(6,2) NOT NULL,
     serie INT NOT NULL,
     ostatni_wzrost BIGINT NOT NULL DEFAULT 0,
     PRIMARY KEY (id_cwiczenie, id_uzytkownik),
@@ -56,7 +56,7 @@ CREATE TABLE IF NOT EXISTS trening_rzeczywisty (
     id_cwiczenia BIGINT NOT NULL,
     id_uzytkownik BIGINT NOT NULL,
     powtorzenia INT NOT NULL,
-    ciezar INT NOT NULL,
+    ciezar DECIMAL(6,2) NOT NULL,
     serie INT NOT NULL,
     data_t DATE NOT NULL,
     PRIMARY KEY (id_cwiczenia, id_uzytkownik, data_t),
@@ -66,7 +66,7 @@ CREATE TABLE IF NOT EXISTS trening_rzeczywisty (
 CREATE TABLE IF NOT EXISTS wymiary (
     id_wymiaru BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
     id_uzytkownik BIGINT NOT NULL,
-    wymiar INT NOT NULL,
+    wymiar DECIMAL(6,2) NOT NULL,
     nazwa VARCHAR(32) NOT NULL,
     data DATE NOT NULL,
     KEY uzytkownik (id_uzytkownik, nazwa)

@@ -1,10 +1,13 @@
 #pragma once
 // The records handed to page templates.  Field names are the templates' names.
+// Weights and measurements are the text of the page ("62", "62,5": see
+// pages/dziesietna.h), set from a Dziesietna by zPrzecinkiem.
 #include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "pages/dziesietna.h"
 #include "tmpl/value.h"
 
 namespace sztanga {
@@ -13,7 +16,7 @@ struct Plan {
     std::int64_t Serie = 0;
     std::int64_t Powtorzenia = 0;
     std::string Nazwa;
-    std::int64_t Ciezar = 0;
+    std::string Ciezar = "0";
     std::string Opis;
     std::string data_t;  // invisible to templates
 };
@@ -31,8 +34,8 @@ struct Cwiczenie {
 };
 
 struct Wyniki {
-    std::int64_t Ciezar_rzecz = 0;
-    std::int64_t Ciezar_cel = 0;
+    std::string Ciezar_rzecz = "0";
+    std::string Ciezar_cel = "0";
     std::string Nazwa;
     std::string Data_t;
 };
@@ -51,7 +54,7 @@ struct Uzytkownicy {
 };
 
 struct Wymiary {
-    std::int64_t Wymiar = 0;
+    std::string Wymiar = "0";
     std::string Nazwa;
     std::string Data;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/baza.h"
+#include "pages/dziesietna_bazy.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "tmpl/value.h"
@@ -20,7 +21,7 @@ namespace sztanga {
 namespace {
 
 struct Pomiar {
-    std::int64_t Wymiar = 0;
+    std::string Wymiar;  // "81,5"
     std::string Data;   // "2026-12-22"
     std::string Dzien;  // "22.12.2026"
 };
@@ -59,7 +60,7 @@ void obwody(App& app, http::Response& w, http::Request& r) {
         {db::text(id)});
     while (wiersze.next()) {
         Pomiar p;
-        p.Wymiar = wiersze.int64(0);
+        p.Wymiar = zPrzecinkiem(dziesietna(wiersze, 0));
         const std::string nazwa = wiersze.text(1);
         p.Data = wiersze.text(2);
         p.Dzien = dataPolska(p.Data);

@@ -67,33 +67,44 @@ TEST_F(WymiaryCiala, PostStoresThreeRowsWithTodaysDate) {
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM baza.wymiary"), "9");
 }
 
-// Values go to the database as text: strict mode refuses what is no integer
-// (abandoning at that insert, and the earlier rows of the request go with it),
-// and rounds fractions.
-TEST_F(WymiaryCiala, ValuesAreConvertedOrRefusedByTheDatabase) {
+// Measurements are stored as typed to one decimal, with a comma or a dot;
+// anything else is refused with a message before any statement, and nothing
+// of the three is stored.
+TEST_F(WymiaryCiala, ValuesAreStoredAsTypedOrRefused) {
     struct Przypadek {
         const char* opis;
         http::Pairs pola;
-        bool porzucone;
-        Rows zapisane;
+        Rows zapisane;  // empty: refused
     };
     const Przypadek przypadki[] = {
-        {"all empty", {{"talia", ""}, {"biodra", ""}, {"waga", ""}}, true, {}},
-        {"fields missing", {}, true, {}},
-        {"only weight", {{"waga", "82"}}, true, {}},
-        {"fractions", {{"talia", "72.5"}, {"biodra", "95.4"}, {"waga", "81.5"}}, false,
-         {{"talia", "73", "2019-05-01"}, {"biodra", "95", "2019-05-01"}, {"waga", "82", "2019-05-01"}}},
-        {"hips not a number", {{"talia", "80"}, {"biodra", "abc"}, {"waga", "82"}}, true, {}},
-        {"weight out of range", {{"talia", "80"}, {"biodra", "95"}, {"waga", "99999999999"}}, true, {}},
+        {"fractions with a dot", {{"talia", "72.5"}, {"biodra", "95.4"}, {"waga", "81.5"}},
+         {{"talia", "72.5", "2019-05-01"}, {"biodra", "95.4", "2019-05-01"}, {"waga", "81.5", "2019-05-01"}}},
+        {"fractions with a comma", {{"talia", "81,5"}, {"biodra", "99,0"}, {"waga", "80,4"}},
+         {{"talia", "81.5", "2019-05-01"}, {"biodra", "99", "2019-05-01"}, {"waga", "80.4", "2019-05-01"}}},
+        {"all empty", {{"talia", ""}, {"biodra", ""}, {"waga", ""}}, {}},
+        {"fields missing", {}, {}},
+        {"only weight", {{"waga", "82"}}, {}},
+        {"two places", {{"talia", "80"}, {"biodra", "95"}, {"waga", "80,45"}}, {}},
+        {"hips not a number", {{"talia", "80"}, {"biodra", "abc"}, {"waga", "82"}}, {}},
+        {"an exponent", {{"talia", "80"}, {"biodra", "95"}, {"waga", "1e2"}}, {}},
+        {"weight out of range", {{"talia", "80"}, {"biodra", "95"}, {"waga", "99999999999"}}, {}},
+        {"negative", {{"talia", "-80"}, {"biodra", "95"}, {"waga", "82"}}, {}},
     };
     for (const auto& p : przypadki) {
         resetDatabase();
         Reply r = wyslij(p.pola);
-        EXPECT_EQ(r.abandoned, p.porzucone) << p.opis << ": " << r.error;
-        if (p.porzucone) EXPECT_EQ(r.body, "") << p.opis;
+        ASSERT_FALSE(r.abandoned) << p.opis << ": " << r.error;
+        EXPECT_EQ(r.body.find("Nie zapisano pomiarów") != std::string::npos, p.zapisane.empty()) << p.opis;
         EXPECT_EQ(r.lines, Lines{}) << p.opis;
         EXPECT_EQ(zapisane(ala), p.zapisane) << p.opis;
     }
+    // The page shows the weight with a decimal comma, the console as the page has it.
+    resetDatabase();
+    ASSERT_FALSE(wyslij({{"talia", "81,5"}, {"biodra", "99"}, {"waga", "80,4"}}).abandoned);
+    Reply r = historia();
+    EXPECT_NE(r.body.find("<td class=\"liczba\">80,4</td>"), std::string::npos);
+    EXPECT_NE(r.body.find("data-wartosc=\"80,4\""), std::string::npos);
+    EXPECT_EQ(r.lines, Lines{"[{80,4 waga 2019-05-01}]"});
 }
 
 // Only exactly "POST" stores; every other method shows the history and prints it.

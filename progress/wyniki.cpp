@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/baza.h"
+#include "pages/dziesietna_bazy.h"
 #include "pages/records.h"
 #include "progress/limity.h"
 #include "server/odmowa.h"
@@ -80,8 +81,8 @@ void wynikiHandler(App& app, http::Response& w, http::Request& r) {
             app.console.line("ciezar_cel");
             app.console.line("ciezar_cel");
             Wyniki wynik;
-            wynik.Ciezar_rzecz = wyniki.int64(0);
-            wynik.Ciezar_cel = wyniki.int64(1);
+            wynik.Ciezar_rzecz = zPrzecinkiem(dziesietna(wyniki, 0));
+            wynik.Ciezar_cel = zPrzecinkiem(dziesietna(wyniki, 1));
             wynik.Data_t = wyniki.text(2);
             grupa.Wyniki.push_back(std::move(wynik));
         }

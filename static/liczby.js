@@ -18,20 +18,36 @@
     return WZOR.test(tekst) ? Number(tekst.trim().replace(',', '.')) : NaN;
   }
 
+  // Places after the comma that the server keeps: two for weights, one for
+  // body measurements.
+  function miejsca(pole) {
+    return pole.name === 'Ciezar' ? 2 : 1;
+  }
+
   function sprawdz(pole) {
     var v = pole.value.trim();
     var min = Number(pole.getAttribute('data-min'));
     var max = Number(pole.getAttribute('data-max'));
     var n = liczba(v);
+    var ulamek = /[.,](\d*)$/.exec(v);
     var blad = '';
     if (v !== '' && (!isFinite(n) || n < min || n > max)) {
       blad = 'Wpisz liczbę od ' + min + ' do ' + max + ', np. 62,5 (przecinek albo kropka).';
+    } else if (ulamek && ulamek[1].replace(/0+$/, '').length > miejsca(pole)) {
+      blad = miejsca(pole) === 2 ? 'Najwyżej dwa miejsca po przecinku, np. 61,25.' : 'Najwyżej jedno miejsce po przecinku, np. 80,4.';
     }
     pole.setCustomValidity(blad);
   }
 
   function naTekst(pole) {
-    if (pole.type !== 'number') return;
+    if (pole.type !== 'number') {
+      // A text field of the page's own: checked the same way.
+      if (pole.hasAttribute('data-min')) {
+        pole.addEventListener('input', function () { sprawdz(pole); });
+        sprawdz(pole);
+      }
+      return;
+    }
     pole.setAttribute('data-min', pole.getAttribute('min') || '0');
     pole.setAttribute('data-max', pole.getAttribute('max') || '100000');
     pole.removeAttribute('min');

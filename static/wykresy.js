@@ -2,7 +2,8 @@
 //
 // A chart container <figure class="wykres" hidden data-wykres="ID"> names the
 // table with id ID.  Every row of that table with data-data="YYYY-MM-DD" and
-// data-wartosc="N" becomes a point; rows that also carry data-cel="N" add a
+// data-wartosc="N" (the page's number: "62" or "62,5") becomes a point; rows
+// that also carry data-cel="N" add a
 // second series drawn as a line only.  data-seria and data-linia name the two
 // series.  Rows come in the database's order, so the points are sorted by
 // date here.  Without this script (or without Chart.js) the container stays
@@ -37,15 +38,20 @@
 
   // The table's rows as {x, y, cel}, ordered by date (rows of one day keep
   // their order).
+  // "62,5" or "62" as the number 62.5 or 62.
+  function liczba(tekst) {
+    return /^-?\d+(,\d+)?$/.test(tekst) ? Number(tekst.replace(',', '.')) : NaN;
+  }
+
   function punkty(tabela) {
     var wiersze = tabela.querySelectorAll('tr[data-data][data-wartosc]');
     var out = [];
     for (var i = 0; i < wiersze.length; i++) {
       var w = wiersze[i];
       var x = dzien(w.getAttribute('data-data'));
-      var y = Number(w.getAttribute('data-wartosc'));
+      var y = liczba(w.getAttribute('data-wartosc'));
       if (!isFinite(x) || !isFinite(y)) continue;
-      var cel = w.hasAttribute('data-cel') ? Number(w.getAttribute('data-cel')) : NaN;
+      var cel = w.hasAttribute('data-cel') ? liczba(w.getAttribute('data-cel')) : NaN;
       out.push({ x: x, y: y, cel: cel, i: i });
     }
     out.sort(function (a, b) { return a.x - b.x || a.i - b.i; });

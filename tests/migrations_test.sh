@@ -20,13 +20,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The rows of the tables of version 0, in the columns of version 0.
+# The rows of the tables of version 0, in the columns of version 0; a number
+# that became a decimal compares by its value (100 and 100.00 are the same).
 declare -A columns=()
 old_rows() {
-    local db=$1 t
+    local db=$1 t cols
     for t in "${!columns[@]}"; do
+        cols=$(root -e "SELECT GROUP_CONCAT(IF(DATA_TYPE = 'decimal', CONCAT('CAST(\`', COLUMN_NAME, '\` AS DOUBLE)'),
+                               CONCAT('\`', COLUMN_NAME, '\`')) ORDER BY ORDINAL_POSITION)
+                        FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '$db' AND TABLE_NAME = '$t'
+                        AND FIND_IN_SET(CONCAT('\`', COLUMN_NAME, '\`'), '${columns[$t]}')")
         echo "== $t"
-        root "$db" -e "SELECT ${columns[$t]} FROM \`$t\` ORDER BY ${columns[$t]}"
+        root "$db" -e "SELECT $cols FROM \`$t\` ORDER BY $cols"
     done | sort
 }
 
@@ -47,13 +52,32 @@ before=$(old_rows $old)
 for t in "${!columns[@]}"; do
     [ "$(root $old -e "SELECT COUNT(*) FROM \`$t\`")" -gt 0 ] || fail "no rows in $t of the baseline"
 done
+# A weight that only a runaway progression could store, beyond what the
+# decimal column holds: brought to the bound, not a failed migration.
+root $old -e "INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie) VALUES (2, 2, 1, 2147483647, 1)"
 migrate -d $old || fail "baseline not migrated"
+[ "$(root $old -e "SELECT ciezar FROM trening_cel WHERE id_cwiczenie = 2 AND id_uzytkownik = 2")" = 2000.00 ] ||
+    fail "a weight past the bound is not brought to 2000 kg"
+root $old -e "DELETE FROM trening_cel WHERE id_cwiczenie = 2 AND id_uzytkownik = 2"
 diff <(structure $fresh) <(structure $old) >"$tmp/diff" || { fail "migrated baseline differs from the fresh schema:"; cat "$tmp/diff"; }
 diff <(echo "$before") <(old_rows $old) >"$tmp/diff" || { fail "rows changed by the migrations:"; cat "$tmp/diff"; }
 got=$(root -e "SELECT version, name FROM $old.schema_version ORDER BY version")
 [ "$got" = "$want" ] || fail "migrated baseline records [$got], want [$want]"
 out=$(migrate -d $old 2>&1) || fail "second migrate failed: $out"
 [ -z "$out" ] || fail "second migrate did something: $out"
+
+# Weights and measurements keep their hundredths once migrated.
+root $old -e "INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t)
+              VALUES (1, 3, 5, 62.5, 3, '2026-03-01');
+              INSERT INTO wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (3, 80.4, 'waga', '2026-03-01');
+              UPDATE zmiany SET ciezar_dodaj = '2.5' WHERE id_uzytkownik = 3"
+got=$(root $old -e "SELECT (SELECT ciezar FROM trening_rzeczywisty WHERE id_uzytkownik = 3 AND data_t = '2026-03-01'),
+                           (SELECT wymiar FROM wymiary WHERE id_uzytkownik = 3 AND data = '2026-03-01'),
+                           (SELECT ciezar_dodaj FROM zmiany WHERE id_uzytkownik = 3)")
+[ "$got" = "$(printf '62.50\t80.40\t2.50')" ] || fail "decimals not kept after the migrations: [$got]"
+root $old -e "DELETE FROM trening_rzeczywisty WHERE id_uzytkownik = 3 AND data_t = '2026-03-01';
+              DELETE FROM wymiary WHERE id_uzytkownik = 3 AND data = '2026-03-01';
+              UPDATE zmiany SET ciezar_dodaj = 2 WHERE id_uzytkownik = 3"
 
 # 3. Every migration once more, as after a stop between its DDL and the row
 #    recording it.

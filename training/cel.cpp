@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/dziesietna_bazy.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "training/lista_planu.h"
@@ -30,7 +31,7 @@ struct FormularzCelu {
     std::string Nazwa;
     bool WPlanie = false;
     std::int64_t Powtorzenia = 0;
-    std::int64_t Ciezar = 0;
+    std::string Ciezar = "0";  // "62,5"
     std::int64_t Serie = 0;
 };
 
@@ -72,14 +73,16 @@ KomunikatCelu zmien(db::Baza& b, http::Request& r, const std::string& id) {
     }
     const auto powtorzenia =
         liczbaCalkowita(r.formValue("Powtorzenia"), 0, static_cast<std::int64_t>(kZakresPowtorzen.doWlacznie));
-    const auto ciezar = ciezarZFormularza(r.formValue("Ciezar"), static_cast<std::int64_t>(kZakresCiezaru.doWlacznie));
+    const auto ciezar = ciezarZFormularza(r.formValue("Ciezar"));
     const auto serie = liczbaCalkowita(r.formValue("Serie"), 0, static_cast<std::int64_t>(kZakresSerii.doWlacznie));
     if (!powtorzenia) return {"Powtórzenia muszą być liczbą całkowitą od 0 do 1000 — cel się nie zmienił.", true};
-    if (!ciezar) return {"Ciężar musi być liczbą od 0 do 2000 kg — cel się nie zmienił.", true};
+    if (!ciezar)
+        return {"Ciężar musi być liczbą od 0 do 2000 kg z najwyżej dwoma miejscami po przecinku — cel się nie zmienił.",
+                true};
     if (!serie) return {"Serie muszą być liczbą całkowitą od 0 do 1000 — cel się nie zmienił.", true};
-    b.query(kZmienCel, {db::integer(*powtorzenia), db::integer(*ciezar), db::integer(*serie), db::text(id),
+    b.query(kZmienCel, {db::integer(*powtorzenia), db::text(zKropka(*ciezar)), db::integer(*serie), db::text(id),
                         db::text(nazwa), db::text(id)});
-    return {"Nowy cel: " + nazwa + " — " + std::to_string(*powtorzenia) + " × " + std::to_string(*ciezar) + " kg × " +
+    return {"Nowy cel: " + nazwa + " — " + std::to_string(*powtorzenia) + " × " + zPrzecinkiem(*ciezar) + " kg × " +
                 std::to_string(*serie) + ". Historia ćwiczenia została bez zmian.",
             false};
 }
@@ -97,7 +100,7 @@ void zmianaCelu(App& app, http::Response& w, http::Request& r) {
         if (cel.next()) {
             z.WPlanie = true;
             z.Powtorzenia = cel.int64(0);
-            z.Ciezar = cel.int64(1);
+            z.Ciezar = zPrzecinkiem(dziesietna(cel, 1));
             z.Serie = cel.int64(2);
         }
         renderFile(w, "cel.html", tmpl::value(z));

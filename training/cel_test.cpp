@@ -24,7 +24,9 @@ std::vector<PrzypadekCelu> przypadkiCelu() {
     const std::string nic = " — cel się nie zmienił.";
     return {
         {"change all three", cel("Przysiad", "6", "92.5", "4"),
-         "sukces Nowy cel: Przysiad — 6 × 93 kg × 4. Historia ćwiczenia została bez zmian.", {{"1", "6", "93", "4", "2"}, kPlanAli[1]}},
+         "sukces Nowy cel: Przysiad — 6 × 92,5 kg × 4. Historia ćwiczenia została bez zmian.", {{"1", "6", "92.5", "4", "2"}, kPlanAli[1]}},
+        {"a weight with a comma and two places", cel("Przysiad", "6", "92,25", "4"),
+         "sukces Nowy cel: Przysiad — 6 × 92,25 kg × 4. Historia ćwiczenia została bez zmian.", {{"1", "6", "92.25", "4", "2"}, kPlanAli[1]}},
         {"the name as the database compares it", cel("przysiad", "6", "92", "4"),
          "sukces Nowy cel: przysiad — 6 × 92 kg × 4. Historia ćwiczenia została bez zmian.", {{"1", "6", "92", "4", "2"}, kPlanAli[1]}},
         {"not in the plan", cel("Wiosło Ali", "6", "92", "4"),
@@ -34,9 +36,9 @@ std::vector<PrzypadekCelu> przypadkiCelu() {
         {"repetitions empty", cel("Przysiad", "", "92", "4"), "blad Powtórzenia muszą być liczbą całkowitą od 0 do 1000" + nic},
         {"repetitions too many", cel("Przysiad", "1001", "92", "4"),
          "blad Powtórzenia muszą być liczbą całkowitą od 0 do 1000" + nic},
-        {"weight with letters", cel("Przysiad", "6", "92kg", "4"), "blad Ciężar musi być liczbą od 0 do 2000 kg" + nic},
-        {"weight negative", cel("Przysiad", "6", "-5", "4"), "blad Ciężar musi być liczbą od 0 do 2000 kg" + nic},
-        {"weight infinite", cel("Przysiad", "6", "inf", "4"), "blad Ciężar musi być liczbą od 0 do 2000 kg" + nic},
+        {"weight with letters", cel("Przysiad", "6", "92kg", "4"), "blad Ciężar musi być liczbą od 0 do 2000 kg z najwyżej dwoma miejscami po przecinku" + nic},
+        {"weight negative", cel("Przysiad", "6", "-5", "4"), "blad Ciężar musi być liczbą od 0 do 2000 kg z najwyżej dwoma miejscami po przecinku" + nic},
+        {"weight infinite", cel("Przysiad", "6", "inf", "4"), "blad Ciężar musi być liczbą od 0 do 2000 kg z najwyżej dwoma miejscami po przecinku" + nic},
         {"sets a fraction", cel("Przysiad", "6", "92", "3,5"), "blad Serie muszą być liczbą całkowitą od 0 do 1000" + nic},
         {"GET shows the form and changes nothing", cel("Przysiad", "6", "92", "4"), "", kPlanAli, "GET"},
         {"HEAD changes nothing", cel("Przysiad", "6", "92", "4"), "", kPlanAli, "HEAD"},

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "pages/dziesietna_bazy.h"
 #include "server/sesje.h"
 #include "base/json.h"
 #include "training/polskie.h"
@@ -44,12 +45,12 @@ void daneDzisiaj(App& app, http::Response& w, http::Request& r) {
         db::Result wpisy = b.query(kOstatnie, {db::text(nazwa), db::text(id), db::text(id)});
         while (wpisy.next()) {
             const std::string data = wpisy.text(0);
-            const std::int64_t powt = wpisy.int64(1), ciezar = wpisy.int64(2), serie = wpisy.int64(3);
+            const std::int64_t powt = wpisy.int64(1), serie = wpisy.int64(3);
+            const std::string ciezar = zPrzecinkiem(dziesietna(wpisy, 2));
             if (data == dzis && zrobione == "null") {
-                zrobione = base::jsonString(std::to_string(powt) + " × " + std::to_string(ciezar) + " kg × " +
-                                     std::to_string(serie));
+                zrobione = base::jsonString(std::to_string(powt) + " × " + ciezar + " kg × " + std::to_string(serie));
             } else if (data < dzis && ostatnio == "null") {
-                ostatnio = base::jsonString(std::to_string(powt) + " × " + std::to_string(ciezar) + " kg, " + dataPolska(data));
+                ostatnio = base::jsonString(std::to_string(powt) + " × " + ciezar + " kg, " + dataPolska(data));
             }
         }
         if (byly.size() > 1) json += ',';

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "pages/dziesietna_bazy.h"
 #include "server/render.h"
 #include "server/sesje.h"
 #include "training/obciazenie.h"
@@ -50,23 +51,26 @@ Historia czytajHistorie(db::Baza& b, const std::string& id, const std::string& n
         w.Data = wiersze.text(1);
         w.DataPolska = dataPolska(w.Data);
         w.Powtorzenia = wiersze.int64(2);
-        w.Ciezar = wiersze.int64(3);
+        const Dziesietna kg = dziesietna(wiersze, 3);
+        w.Ciezar = zPrzecinkiem(kg);
+        w.CiezarLiczba = zKropka(kg);
         w.Serie = wiersze.int64(4);
-        w.Objetosc = objetosc(w.Powtorzenia, w.Ciezar, w.Serie);
-        const double m = maksEpley(w.Ciezar, w.Powtorzenia);
+        const Dziesietna o = objetosc(w.Powtorzenia, kg, w.Serie);
+        w.Objetosc = zPrzecinkiem(o);
+        const double m = maksEpley(kg, w.Powtorzenia);
         w.Maks = kilogramy(m);
         w.MaksLiczba = w.Maks;
         for (char& c : w.MaksLiczba)
             if (c == ',') c = '.';
-        w.Opis = std::to_string(w.Powtorzenia) + " × " + std::to_string(w.Ciezar) + " kg × " + std::to_string(w.Serie);
-        lepszy(h.NajCiezar, ciezar, jestC, static_cast<double>(w.Ciezar), std::to_string(w.Ciezar), w);
+        w.Opis = std::to_string(w.Powtorzenia) + " × " + w.Ciezar + " kg × " + std::to_string(w.Serie);
+        lepszy(h.NajCiezar, ciezar, jestC, kg.wartosc(), w.Ciezar, w);
         lepszy(h.NajMaks, maks, jestM, m, w.Maks, w);
-        lepszy(h.NajObjetosc, objetosc_, jestO, static_cast<double>(w.Objetosc), std::to_string(w.Objetosc), w);
+        lepszy(h.NajObjetosc, objetosc_, jestO, o.wartosc(), w.Objetosc, w);
         lepszy(h.NajPowtorzenia, powt, jestP, static_cast<double>(w.Powtorzenia), std::to_string(w.Powtorzenia), w);
         lepszy(h.NajSerie, serie, jestS, static_cast<double>(w.Powtorzenia * w.Serie),
                std::to_string(w.Serie) + " × " + std::to_string(w.Powtorzenia), w);
         // Less help is better: the least weight wins.
-        lepszy(h.NajPomoc, pomoc, jestH, -static_cast<double>(w.Ciezar), std::to_string(w.Ciezar), w);
+        lepszy(h.NajPomoc, pomoc, jestH, -kg.wartosc(), w.Ciezar, w);
         h.Wpisy.push_back(std::move(w));
     }
     if (!h.Wpisy.empty()) {

@@ -19,9 +19,10 @@ struct Wpis {
     std::string Data;            // "2026-12-22", for forms and the chart
     std::string DataPolska;      // "22.12.2026"
     std::int64_t Powtorzenia = 0;
-    std::int64_t Ciezar = 0;
+    std::string Ciezar;          // "62,5"
+    std::string CiezarLiczba;    // the same for the form and the chart, "62.5"
     std::int64_t Serie = 0;
-    std::int64_t Objetosc = 0;
+    std::string Objetosc;        // "1500", "1312,5"
     std::string Maks;        // estimated maximum, "113,5"
     std::string MaksLiczba;  // the same for the chart, "113.5"
     std::string Opis;        // "8 × 85 kg × 3"
@@ -67,7 +68,8 @@ struct tmpl::Describe<sztanga::Wpis> {
     using T = sztanga::Wpis;
     static constexpr auto fields = std::make_tuple(
         field("Cwiczenie", &T::Cwiczenie), field("Data", &T::Data), field("DataPolska", &T::DataPolska),
-        field("Powtorzenia", &T::Powtorzenia), field("Ciezar", &T::Ciezar), field("Serie", &T::Serie),
+        field("Powtorzenia", &T::Powtorzenia), field("Ciezar", &T::Ciezar),
+        field("CiezarLiczba", &T::CiezarLiczba), field("Serie", &T::Serie),
         field("Objetosc", &T::Objetosc), field("Maks", &T::Maks), field("MaksLiczba", &T::MaksLiczba),
         field("Opis", &T::Opis));
 };

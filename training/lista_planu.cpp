@@ -1,5 +1,7 @@
 #include "training/lista_planu.h"
 
+#include "pages/dziesietna_bazy.h"
+
 namespace sztanga {
 
 namespace {
@@ -23,7 +25,7 @@ std::vector<Plan_rodzaj> listaPlanu(db::Baza& b, const std::string& id) {
             p.Serie = plan.int64(0);
             p.Powtorzenia = plan.int64(1);
             p.Nazwa = plan.text(2);
-            p.Ciezar = plan.int64(3);
+            p.Ciezar = zPrzecinkiem(dziesietna(plan, 3));
             pr.Plan.push_back(std::move(p));
         }
         strona.push_back(std::move(pr));

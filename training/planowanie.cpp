@@ -7,10 +7,12 @@
 // "to ćwiczenie już dodałeś", "jeszcze nie" and "jjjjj" before each insert.
 #include "training/planowanie.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "db/baza.h"
+#include "pages/dziesietna.h"
 #include "pages/records.h"
 #include "server/account_lock.h"
 #include "server/isnumeric.h"
@@ -54,6 +56,20 @@ constexpr const char* kListaBrzuch =
 
 const std::string kUstawieniaPozaZakresem =
     "Nie zapisano ustawień — każda z czterech liczb progresji musi mieścić się w zakresie od -1000 do 1000.";
+const std::string kZlyKrokCiezaru =
+    "Nie zapisano ustawień — przyrost ciężaru to liczba od -1000 do 1000 kg z najwyżej dwoma miejscami po "
+    "przecinku, np. 2,5.";
+const std::string kZlyCiezarPlanu = std::string("Nie dodano ćwiczenia — ") + kZlyCiezar;
+
+// The weight step as stored: empty text as it came (the database decides),
+// a decimal of at most two places within the progression's range with a dot;
+// nothing for anything else.
+std::optional<std::string> krokCiezaru(const std::string& tekst) {
+    if (tekst.empty()) return tekst;
+    const auto d = czytajDziesietna(tekst);
+    if (!d || *d < Dziesietna::zCalych(-1000) || *d > Dziesietna::zCalych(1000)) return std::nullopt;
+    return zKropka(*d);
+}
 const std::string kPlanPozaZakresem =
     "Nie dodano ćwiczenia — ciężar musi mieścić się w zakresie od 0 do 2000 kg, a powtórzenia i serie od 0 do 1000.";
 const std::string kPlanPelny = "Nie dodano ćwiczenia — plan może mieć najwyżej " + std::to_string(kLimitPlanu) +
@@ -88,6 +104,7 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
         out.line(coIlePowtorzenie);
         out.line(rodzajTreningu);
 
+        const std::optional<std::string> krok = krokCiezaru(ciezarDodaj);
         const bool ustawieniaPozaZakresem = pozaZakresem(coIleCiezar, kZakresProgresji) ||
                                   pozaZakresem(ciezarDodaj, kZakresProgresji) ||
                                   pozaZakresem(powtorzenieDodaj, kZakresProgresji) ||
@@ -95,10 +112,12 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
         if (!coIleCiezar.empty() || !ciezarDodaj.empty() || !powtorzenieDodaj.empty() || !coIlePowtorzenie.empty()) {
             if (ustawieniaPozaZakresem) {
                 odmowa(w, kUstawieniaPozaZakresem);
+            } else if (!krok) {
+                odmowa(w, kZlyKrokCiezaru);
             } else {
                 out.line("pred");
                 const auto zapisz = [&](const char* sql, db::Error& err) {
-                    return b.tryQuery(sql, {db::text(ciezarDodaj), db::text(powtorzenieDodaj), db::text(coIleCiezar),
+                    return b.tryQuery(sql, {db::text(*krok), db::text(powtorzenieDodaj), db::text(coIleCiezar),
                                             db::text(coIlePowtorzenie), db::text(rodzajTreningu), db::text(id)},
                                       err);
                 };
@@ -125,11 +144,15 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
         out.line(ciezar);
         out.line(powtorzenia);
 
-        if (!IsNumeric(ciezar)) {
+        // A weight with a decimal comma is a number too; one that is a number
+        // but no weight to store (1e3, 62,555, 3000) is refused.
+        const std::optional<Dziesietna> waga = czytajCiezar(ciezar);
+        if (!waga && !IsNumeric(ciezar)) {
             renderFile(w, "komunikat3.html", tmpl::value(zakladka()));
             out.line("to ssss już dodałeś");
-        } else if (pozaZakresem(ciezar, kZakresCiezaru) || pozaZakresem(powtorzenia, kZakresPowtorzen) ||
-                   pozaZakresem(serie, kZakresSerii)) {
+        } else if (!waga) {
+            odmowa(w, kZlyCiezarPlanu);
+        } else if (pozaZakresem(powtorzenia, kZakresPowtorzen) || pozaZakresem(serie, kZakresSerii)) {
             odmowa(w, kPlanPozaZakresem);
         } else {
             out.line(nazwa);
@@ -164,7 +187,7 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
                     db::Result wstaw;
                     if (!b.insertUnlessDuplicate(kDodajDoPlanu,
                                                  {db::integer(idCwiczenia), db::text(id), db::text(powtorzenia),
-                                                  db::text(ciezar), db::text(serie)},
+                                                  db::text(zKropka(*waga)), db::text(serie)},
                                                  wstaw)) {
                         // A simultaneous request planned it first.
                         renderFile(w, "komunikat.html", tmpl::value(zakladka()));

@@ -137,14 +137,41 @@ std::vector<PostCase> postCases() {
     c.push_back({"settings and add together", both,
                  plus(poczatek(both, true), {"Przysiad", "0", kOpisWyniku, "jeszcze nie", "jjjjj"}), {"planer"}, false,
                  {{"5", "1", "3", "7", "ASB"}}, {{"1", "10", "60", "3", "0"}}});
-    const http::Pairs half{{"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", "12.5"}, {"Serie", "3"}};
-    c.push_back({"weight 12.5 passes (the column rounds it)", half,
-                 plus(poczatek(half, false), {"Przysiad", "0", kOpisWyniku, "jeszcze nie", "jjjjj"}), {"planer"},
-                 false, kDomyslne, {{"1", "10", "13", "3", "0"}}});
-    for (const char* bad : {"12,5", " 12", "12 ", "", "abc", "0x10", "1e400"}) {
+    // A weight with a dot or a comma is stored as typed; the console shows what was sent.
+    for (auto [typed, stored] : std::vector<std::pair<const char*, const char*>>{
+             {"12.5", "12.5"}, {"12,5", "12.5"}, {"62,25", "62.25"}, {"0,05", "0.05"}, {"2000,00", "2000"}}) {
+        const http::Pairs f{{"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", typed}, {"Serie", "3"}};
+        c.push_back({"a decimal weight is stored as typed", f,
+                     plus(poczatek(f, false), {"Przysiad", "0", kOpisWyniku, "jeszcze nie", "jjjjj"}), {"planer"},
+                     false, kDomyslne, {{"1", "10", stored, "3", "0"}}});
+    }
+    for (const char* bad : {" 12", "12 ", "", "abc", "0x10", "1e400", "12,5,0"}) {
         const http::Pairs f{{"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", bad}, {"Serie", "3"}};
         c.push_back({"weight not a number", f, plus(poczatek(f, false), {"to ssss już dodałeś"}),
                      {"komunikat3", "planer"}, false, kDomyslne, {}});
+    }
+    // A number that is no weight to store is refused with a message, nothing added.
+    for (const char* bad : {"1e3", "NaN", "Infinity", "12.555", "2000.01", "-0.5"}) {
+        const http::Pairs f{{"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", bad}, {"Serie", "3"}};
+        c.push_back({"a number that is no weight is refused", f, poczatek(f, false), {"odmowa", "planer"}, false,
+                     kDomyslne, {}});
+    }
+    // The weight step as typed, with a comma or a dot; one that is no such
+    // decimal is refused before the update ("pred" is not printed).
+    for (auto [typed, stored] : std::vector<std::pair<const char*, const char*>>{
+             {"2,5", "2.5"}, {"2.5", "2.5"}, {"-1,25", "-1.25"}, {"1000", "1000"}, {"1e1", nullptr}, {"2,555", nullptr},
+             {"abc", nullptr}, {"1000,5", nullptr}}) {
+        const http::Pairs f{{"co_ile_ciezar", "3"}, {"ciezar_dodaj", typed}, {"powtorzenie_dodaj", "1"},
+                            {"co_ile_powtorzenie", "7"}, {"rodzaj_treningu", "FBW"}};
+        if (stored) {
+            c.push_back({"a decimal weight step is stored as typed", f,
+                         plus(poczatek(f, true), {"to ssss już dodałeś"}), {"komunikat3", "planer"}, false,
+                         {{stored, "1", "3", "7", "FBW"}}, {}});
+        } else {
+            c.push_back({"a weight step that is no decimal is refused", f,
+                         plus(poczatek(f, false), {"to ssss już dodałeś"}), {"odmowa", "komunikat3", "planer"}, false,
+                         kDomyslne, {}});
+        }
     }
     const http::Pairs letters{{"Nazwa", "Przysiad"}, {"Powtorzenia", "abc"}, {"Ciezar", "60"}, {"Serie", "3"}};
     c.push_back({"repetitions reach the insert untested and are refused", letters,

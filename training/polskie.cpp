@@ -24,7 +24,7 @@ std::string_view bezOdstepow(std::string_view s) {
 }  // namespace
 
 std::string kilogramy(double kg) {
-    // Weights here are whole or end in .5: one decimal is exact.
+    // The estimated maximum is rounded to 0.5 kg: one decimal is exact.
     char buf[32];
     const double dziesiate = std::round(kg * 10.0);
     if (std::fmod(dziesiate, 10.0) == 0.0) {
@@ -37,13 +37,13 @@ std::string kilogramy(double kg) {
     return buf;
 }
 
-double maksEpley(std::int64_t ciezar, std::int64_t powtorzenia) {
-    const double maks = static_cast<double>(ciezar) * (1.0 + static_cast<double>(powtorzenia) / 30.0);
+double maksEpley(Dziesietna ciezar, std::int64_t powtorzenia) {
+    const double maks = ciezar.wartosc() * (1.0 + static_cast<double>(powtorzenia) / 30.0);
     return std::round(maks * 2.0) / 2.0;
 }
 
-std::int64_t objetosc(std::int64_t powtorzenia, std::int64_t ciezar, std::int64_t serie) {
-    return powtorzenia * ciezar * serie;
+Dziesietna objetosc(std::int64_t powtorzenia, Dziesietna ciezar, std::int64_t serie) {
+    return {powtorzenia * ciezar.setne * serie};
 }
 
 const char* odmiana(std::int64_t n, const char* jeden, const char* kilka, const char* wiele) {
@@ -63,28 +63,6 @@ std::optional<std::int64_t> liczbaCalkowita(std::string_view s, std::int64_t od,
     return v;
 }
 
-std::optional<std::int64_t> ciezarZFormularza(std::string_view s, std::int64_t do_) {
-    s = bezOdstepow(s);
-    std::string t(s);
-    bool kropka = false;
-    std::size_t cyfr = 0;
-    for (char& c : t) {
-        if (c == ',') c = '.';
-        if (c == '.') {
-            if (kropka) return std::nullopt;
-            kropka = true;
-        } else if (c >= '0' && c <= '9') {
-            ++cyfr;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (cyfr == 0 || cyfr > 12) return std::nullopt;
-    double v = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc{} || p != t.data() + t.size() || v > static_cast<double>(do_)) return std::nullopt;
-    // Half a kilogram rounds up, as the database rounds the log's weights.
-    return static_cast<std::int64_t>(std::floor(v + 0.5));
-}
+std::optional<Dziesietna> ciezarZFormularza(std::string_view s) { return czytajCiezar(bezOdstepow(s)); }
 
 }  // namespace sztanga

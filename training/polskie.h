@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "pages/dziesietna.h"
+
 namespace sztanga {
 
 // A weight with a decimal comma and no trailing zero: 85 -> "85", 102.5 -> "102,5".
@@ -13,10 +15,10 @@ std::string kilogramy(double kg);
 
 // The estimated one-repetition maximum (Epley: weight × (1 + reps / 30)),
 // rounded to the nearest 0.5 kg.
-double maksEpley(std::int64_t ciezar, std::int64_t powtorzenia);
+double maksEpley(Dziesietna ciezar, std::int64_t powtorzenia);
 
 // Repetitions × weight × sets.
-std::int64_t objetosc(std::int64_t powtorzenia, std::int64_t ciezar, std::int64_t serie);
+Dziesietna objetosc(std::int64_t powtorzenia, Dziesietna ciezar, std::int64_t serie);
 
 // The form of a counted noun: 1 trening, 2 treningi, 5 treningów, 22 treningi.
 const char* odmiana(std::int64_t n, const char* jeden, const char* kilka, const char* wiele);
@@ -25,8 +27,8 @@ const char* odmiana(std::int64_t n, const char* jeden, const char* kilka, const 
 // [od, do_], or nothing.
 std::optional<std::int64_t> liczbaCalkowita(std::string_view s, std::int64_t od, std::int64_t do_);
 
-// A weight typed into a form, with a decimal point or comma, within
-// [0, do_] kg, rounded to whole kilograms as the log stores it; or nothing.
-std::optional<std::int64_t> ciezarZFormularza(std::string_view s, std::int64_t do_);
+// A weight typed into a form (blanks around it allowed), with a decimal
+// point or comma and at most two places, within 0..2000 kg; or nothing.
+std::optional<Dziesietna> ciezarZFormularza(std::string_view s);
 
 }  // namespace sztanga

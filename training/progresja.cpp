@@ -1,5 +1,6 @@
 #include "training/progresja.h"
 
+#include "pages/dziesietna_bazy.h"
 #include "server/result_record.h"
 
 namespace sztanga {
@@ -18,11 +19,13 @@ constexpr const char* kLiczbaTreningow =
     "AND b.nazwa=? AND a.id_uzytkownik=? AND (b.uzytkownik=? OR b.uzytkownik=1)";
 // One statement per change: it adds the steps to the stored values and marks
 // the count, and a row already marked at this count (or a later one) is left
-// alone, so simultaneous visits raise it once.  A sum beyond the range of the
-// INT columns stops at its bound, so no step can make the update fail.
+// alone, so simultaneous visits raise it once.  The weight is added as a
+// decimal (never through floating point) and stays within the weights a form
+// takes, 0 to 2000 kg; repetitions beyond the range of the INT column stop at
+// its bound, so no step can make the update fail.
 constexpr const char* kWzrost =
     "UPDATE baza.trening_cel AS a, baza.cwiczenie AS b "
-    "SET a.ciezar=GREATEST(-2147483648, LEAST(2147483647, a.ciezar+?)), "
+    "SET a.ciezar=GREATEST(0, LEAST(2000, a.ciezar+CAST(? AS DECIMAL(7,2)))), "
     "a.powtorzenia=GREATEST(-2147483648, LEAST(2147483647, a.powtorzenia+?)), a.ostatni_wzrost=? "
     "WHERE a.id_uzytkownik=? AND b.nazwa=? AND a.id_cwiczenie=b.id_cwiczenie "
     "AND (b.uzytkownik=? OR b.uzytkownik=1) AND a.ostatni_wzrost<?";
@@ -38,7 +41,7 @@ bool osiagaProg(std::int64_t liczba, std::int64_t coIle) {
 void progresja(db::Baza& b, base::Console& out, const std::string& idUzytkownika) {
     db::Result ustawienia = b.query(kUstawienia, {db::text(idUzytkownika)});
     while (ustawienia.next()) {
-        const std::int64_t ciezarDodaj = ustawienia.int64(0);
+        const Dziesietna ciezarDodaj = dziesietna(ustawienia, 0);
         const std::int64_t powtorzenieDodaj = ustawienia.int64(1);
         const std::int64_t coIleCiezar = ustawienia.int64(2);
         const std::int64_t coIlePowtorzenie = ustawienia.int64(3);
@@ -46,8 +49,8 @@ void progresja(db::Baza& b, base::Console& out, const std::string& idUzytkownika
         db::Result cele = b.query(kCele, {db::text(idUzytkownika)});
         while (cele.next()) {
             const std::string nazwa = cele.text(0);
-            (void)cele.int64(1);  // the target weight and repetitions are read; the
-            (void)cele.int64(2);  // update adds to the stored values instead
+            (void)dziesietna(cele, 1);  // the target weight and repetitions are read;
+            (void)cele.int64(2);        // the update adds to the stored values instead
             const std::int64_t ostatniWzrost = cele.int64(3);
 
             db::Result licz = b.query(kLiczbaTreningow, {db::text(nazwa), db::text(idUzytkownika), db::text(idUzytkownika)});
@@ -63,7 +66,7 @@ void progresja(db::Baza& b, base::Console& out, const std::string& idUzytkownika
             // A row that rose at this count already is left alone without a
             // statement; the update's own guard settles simultaneous visits.
             if ((!ciezar && !powtorzenia) || ostatniWzrost >= liczba) continue;
-            db::Result wynik = b.query(kWzrost, {db::integer(ciezar ? ciezarDodaj : 0),
+            db::Result wynik = b.query(kWzrost, {db::text(ciezar ? zKropka(ciezarDodaj) : "0"),
                                                  db::integer(powtorzenia ? powtorzenieDodaj : 0), db::integer(liczba),
                                                  db::text(idUzytkownika), db::text(nazwa), db::text(idUzytkownika),
                                                  db::integer(liczba)});

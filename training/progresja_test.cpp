@@ -97,29 +97,35 @@ TEST_F(Progresja, ASecondVisitAtARaisedCountRunsNoUpdate) {
     EXPECT_EQ(cel(), "10 65 2");
 }
 
-// A step or a target beyond the range of the INT columns: the update stops at
-// the bound instead of failing, so the log page keeps answering.
-TEST_F(Progresja, AStepBeyondTheColumnStopsAtItsBoundAndThePageAnswers) {
+// A sum beyond the weights a form takes stops at 0 or 2000 kg instead of
+// failing, so the log page keeps answering; a decimal step adds exactly.
+TEST_F(Progresja, TheSumIsExactAndStaysWithinTheWeightsAFormTakes) {
     struct Case {
         const char* opis;
-        int krok, cel;
+        const char *krok, *cel;
         std::string po;  // "repetitions weight last-rise" after the first visit
+        const char* strona;  // the weight on the log page
     };
     const Case cases[] = {
-        {"up", 2000000000, 2000000000, "10 2147483647 1"},
-        {"down", -2000000000, -2000000000, "10 -2147483648 1"},
-        {"from the top", 1000, 2147483647, "10 2147483647 1"},
+        {"up to the bound", "1000", "1500", "10 2000 1", "2000"},
+        {"down to zero", "-1000", "500", "10 0 1", "0"},
+        {"from the top", "2.5", "2000", "10 2000 1", "2000"},
+        {"a step of 2,5 kg", "2.5", "60", "10 62.5 1", "62,5"},
+        {"quarters", "1.25", "61.25", "10 62.5 1", "62,5"},
+        {"hundredths add without rounding", "0.01", "0.09", "10 0.1 1", "0,1"},
+        {"a fraction down", "-0.75", "60", "10 59.25 1", "59,25"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opis);
         sql("DELETE FROM baza.trening_rzeczywisty");
-        sql("UPDATE baza.trening_cel SET ciezar=?, ostatni_wzrost=0", {db::integer(c.cel)});
-        ustawienia(ala, c.krok, 0, 1, 0);
+        sql("UPDATE baza.trening_cel SET ciezar=?, ostatni_wzrost=0", {db::text(c.cel)});
+        ustawienia(ala, 0, 0, 1, 0);
+        sql("UPDATE baza.zmiany SET ciezar_dodaj=?", {db::text(c.krok)});
         treningi(przysiad, ala, 1);
         Reply r = get("/wypisz/");
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_EQ(cel(), c.po);
-        EXPECT_EQ(wierszePlanu(r.body).size(), 1u);
+        EXPECT_EQ(wierszePlanu(r.body), std::vector<std::string>{std::string("Przysiad 10 ") + c.strona + " 3"});
         // The next workout raises again, and the page still answers.
         dzien(2019, 5, 2);
         r = post("/wypisz/", {{"Akcja", "zatwierdz"}, {"Nazwa", "Przysiad"}, {"Powtorzenia", "10"}, {"Ciezar", "60"},

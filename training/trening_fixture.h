@@ -83,7 +83,7 @@ inline std::vector<std::string> oferowane(const std::string& body) {
 // training types of its sections.
 inline std::vector<std::string> wierszePlanu(const std::string& body) {
     static const std::regex re(
-        R"re(<th scope="row"><a href="[^"]*">([^<]*)</a></th>\s*<td class="liczba">(-?\d+)</td>\s*<td class="liczba">(-?\d+)</td>\s*<td class="liczba">(-?\d+)</td>)re");
+        R"re(<th scope="row"><a href="[^"]*">([^<]*)</a></th>\s*<td class="liczba">(-?\d+(?:,\d+)?)</td>\s*<td class="liczba">(-?\d+(?:,\d+)?)</td>\s*<td class="liczba">(-?\d+(?:,\d+)?)</td>)re");
     return wszystkie(body, re);
 }
 inline std::vector<std::string> rodzajeTreningu(const std::string& body) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "pages/dziesietna_bazy.h"
 #include "server/sesje.h"
 #include "base/json.h"
 #include "training/zasada.h"
@@ -28,10 +29,10 @@ void daneUstawien(App& app, http::Response& w, http::Request& r) {
     db::Result u = b.query(kUstawienia, {db::text(id)});
     if (u.next()) {
         const std::string rodzaj = u.text(0);
-        const std::int64_t ciezarDodaj = u.int64(1), powtorzenieDodaj = u.int64(2), coIleCiezar = u.int64(3),
-                           coIlePowtorzenie = u.int64(4);
+        const Dziesietna ciezarDodaj = dziesietna(u, 1);
+        const std::int64_t powtorzenieDodaj = u.int64(2), coIleCiezar = u.int64(3), coIlePowtorzenie = u.int64(4);
         json = "{\"zapisane\":true,\"rodzaj_treningu\":" + base::jsonString(rodzaj) +
-               ",\"ciezar_dodaj\":" + std::to_string(ciezarDodaj) +
+               ",\"ciezar_dodaj\":" + zKropka(ciezarDodaj) +
                ",\"powtorzenie_dodaj\":" + std::to_string(powtorzenieDodaj) +
                ",\"co_ile_ciezar\":" + std::to_string(coIleCiezar) +
                ",\"co_ile_powtorzenie\":" + std::to_string(coIlePowtorzenie) + ",\"zasada\":" +

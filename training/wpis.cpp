@@ -16,6 +16,7 @@
 #include <string>
 
 #include "db/transaction.h"
+#include "pages/dziesietna_bazy.h"
 #include "server/sesje.h"
 #include "training/historia.h"
 #include "training/polskie.h"
@@ -53,11 +54,10 @@ constexpr const char* kPrzeniesNotatke =
 
 // The log form's own limits.
 constexpr auto kMaksPowtorzen = static_cast<std::int64_t>(kZakresPowtorzen.doWlacznie);
-constexpr auto kMaksCiezaru = static_cast<std::int64_t>(kZakresCiezaru.doWlacznie);
 constexpr auto kMaksSerii = static_cast<std::int64_t>(kZakresSerii.doWlacznie);
 
-std::string opis(std::int64_t powtorzenia, std::int64_t ciezar, std::int64_t serie) {
-    return std::to_string(powtorzenia) + " × " + std::to_string(ciezar) + " kg × " + std::to_string(serie);
+std::string opis(std::int64_t powtorzenia, Dziesietna ciezar, std::int64_t serie) {
+    return std::to_string(powtorzenia) + " × " + zPrzecinkiem(ciezar) + " kg × " + std::to_string(serie);
 }
 
 struct Wynik {
@@ -76,13 +76,14 @@ Wynik zmien(App& app, db::Baza& b, http::Request& r, const std::string& id) {
     if (akcja != "popraw" && akcja != "usun") return blad(nazwa, "Nieznane polecenie — nic nie zmieniono.");
     if (!cwiczenie || !poprawnaData(data)) return blad(nazwa, "Nie ma takiego wpisu — nic nie zmieniono.");
 
-    std::int64_t stPowt = 0, stCiezar = 0, stSerie = 0;
+    std::int64_t stPowt = 0, stSerie = 0;
+    Dziesietna stCiezar;
     std::string stNazwa;
     {
         db::Result wpis = b.query(kWpis, {db::integer(*cwiczenie), db::text(id), db::text(data), db::text(id)});
         if (!wpis.next()) return blad(nazwa, "Nie ma takiego wpisu — nic nie zmieniono.");
         stPowt = wpis.int64(0);
-        stCiezar = wpis.int64(1);
+        stCiezar = dziesietna(wpis, 1);
         stSerie = wpis.int64(2);
         stNazwa = wpis.text(3);
     }
@@ -105,11 +106,13 @@ Wynik zmien(App& app, db::Baza& b, http::Request& r, const std::string& id) {
     }
 
     const auto powtorzenia = liczbaCalkowita(r.formValue("Powtorzenia"), 0, kMaksPowtorzen);
-    const auto ciezar = ciezarZFormularza(r.formValue("Ciezar"), kMaksCiezaru);
+    const auto ciezar = ciezarZFormularza(r.formValue("Ciezar"));
     const auto serie = liczbaCalkowita(r.formValue("Serie"), 0, kMaksSerii);
     const std::string nowa = r.formValue("NowaData");
     if (!powtorzenia) return blad(strona, "Powtórzenia muszą być liczbą całkowitą od 0 do 1000 — nic nie zmieniono.");
-    if (!ciezar) return blad(strona, "Ciężar musi być liczbą od 0 do 2000 kg — nic nie zmieniono.");
+    if (!ciezar)
+        return blad(strona,
+                    "Ciężar musi być liczbą od 0 do 2000 kg z najwyżej dwoma miejscami po przecinku — nic nie zmieniono.");
     if (!serie) return blad(strona, "Serie muszą być liczbą całkowitą od 0 do 1000 — nic nie zmieniono.");
     if (!poprawnaData(nowa)) return blad(strona, "Data musi być prawdziwym dniem, np. 22.12.2026 — nic nie zmieniono.");
     if (nowa > app.today()) return blad(strona, "Data nie może być z przyszłości — nic nie zmieniono.");
@@ -128,7 +131,7 @@ Wynik zmien(App& app, db::Baza& b, http::Request& r, const std::string& id) {
     db::Transaction tx(b);
     db::Error err;
     b.tryQuery(kPopraw,
-               {db::integer(*powtorzenia), db::integer(*ciezar), db::integer(*serie), db::text(nowa),
+               {db::integer(*powtorzenia), db::text(zKropka(*ciezar)), db::integer(*serie), db::text(nowa),
                 db::integer(*cwiczenie), db::text(id), db::text(data)},
                err);
     if (err.code == db::ER_DUP_ENTRY) return blad(strona, zajety);  // stored by a simultaneous request

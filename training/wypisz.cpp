@@ -14,6 +14,7 @@
 
 #include "db/baza.h"
 #include "db/transaction.h"
+#include "pages/dziesietna.h"
 #include "pages/records.h"
 #include "server/isnumeric.h"
 #include "server/odmowa.h"
@@ -43,6 +44,7 @@ constexpr const char* kZapiszTrening =
     "INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar,serie, data_t) VALUES (?, ?, "
     "?, ?, ?, ? )";
 
+const std::string kZlyCiezarZapisu = std::string("Nic nie zapisano — ") + kZlyCiezar;
 const std::string kZapisPozaZakresem =
     "Nic nie zapisano — ciężar musi mieścić się w zakresie od 0 do 2000 kg, a powtórzenia i serie od 0 do 1000.";
 
@@ -58,6 +60,8 @@ void dzialanie(App& app, db::Baza& b, http::Response& w, http::Request& r, const
     const std::string nazwa = r.formValue("Nazwa");
     const std::string akcja = r.formValue("Akcja");
     const std::string dzis = app.today();
+    // The weight stored as typed, with a comma or a dot.
+    const std::optional<Dziesietna> waga = czytajCiezar(ciezar);
 
     if (akcja == "usuntrening") b.query(kUsunUstawienia, {db::text(id)});
 
@@ -79,22 +83,23 @@ void dzialanie(App& app, db::Baza& b, http::Response& w, http::Request& r, const
             b.query(kUsunSerie, {db::integer(idCwiczenia), db::text(id)});
             b.query(kUsunNotatki, {db::integer(idCwiczenia), db::text(id)});
         } else if (akcja == "zatwierdz" && dzisiaj == 0) {
-            if (pozaZakresem(ciezar, kZakresCiezaru) || pozaZakresem(powtorzenia, kZakresPowtorzen) ||
-                pozaZakresem(serie, kZakresSerii)) {
+            if (!waga && !IsNumeric(ciezar) && !IsNumeric(powtorzenia) && !IsNumeric(serie)) {
+                app.console.line("kl");
+                renderFile(w, "komunikat3.html", tmpl::value(zakladka()));
+            } else if (!waga) {
+                odmowa(w, kZlyCiezarZapisu);
+            } else if (pozaZakresem(powtorzenia, kZakresPowtorzen) || pozaZakresem(serie, kZakresSerii)) {
                 odmowa(w, kZapisPozaZakresem);
-            } else if (IsNumeric(ciezar) || IsNumeric(powtorzenia) || IsNumeric(serie)) {
+            } else {
                 app.console.line("klik zat");
                 db::Result wstaw;
                 if (!b.insertUnlessDuplicate(kZapiszTrening,
                                              {db::integer(idCwiczenia), db::text(id), db::text(powtorzenia),
-                                              db::text(ciezar), db::text(serie), db::text(dzis)},
+                                              db::text(zKropka(*waga)), db::text(serie), db::text(dzis)},
                                              wstaw)) {
                     // A simultaneous request recorded it first: a second record of the day.
                     juzZapisane(app, w);
                 }
-            } else {
-                app.console.line("kl");
-                renderFile(w, "komunikat3.html", tmpl::value(zakladka()));
             }
         } else {
             juzZapisane(app, w);

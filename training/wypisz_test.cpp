@@ -89,16 +89,25 @@ std::vector<PostCase> postCases() {
     const std::vector<std::string> kom{"komunikat", "dziennik"};
     const std::vector<std::string> kom3{"komunikat3", "dziennik"};
     const Rows zapisany = {kWczoraj[0], {"1", "10", "80", "3", "2019-05-01"}};
+    const std::vector<std::string> odm{"odmowa", "dziennik"};
+    const auto zapisanyZ = [&](const char* ciezar) { return Rows{kWczoraj[0], {"1", "10", ciezar, "3", "2019-05-01"}}; };
     return {
         {"record today", zapis("Przysiad", "10", "80", "3"), plus({"klik zat"}, prog(2)), log, false, zapisany},
-        {"a fraction is rounded by the column", zapis("Przysiad", "10", "80.4", "3"), plus({"klik zat"}, prog(2)), log,
-         false, zapisany},
-        {"empty weight and letters reach the insert and are refused", zapis("Przysiad", "abc", "", "3"), {"klik zat"},
-         {}, true},
-        {"one number is enough to try, the letters are refused", zapis("Przysiad", "10", "abc", "3"), {"klik zat"}, {},
-         true},
+        {"a fraction is stored as typed", zapis("Przysiad", "10", "80.4", "3"), plus({"klik zat"}, prog(2)), log,
+         false, zapisanyZ("80.4")},
+        {"a decimal comma is stored as typed", zapis("Przysiad", "10", "62,5", "3"), plus({"klik zat"}, prog(2)), log,
+         false, zapisanyZ("62.5")},
+        {"two places are kept", zapis("Przysiad", "10", "61,25", "3"), plus({"klik zat"}, prog(2)), log, false,
+         zapisanyZ("61.25")},
+        // A weight that cannot be stored is refused with a message before the insert.
+        {"empty weight beside a number is refused", zapis("Przysiad", "abc", "", "3"), prog(1), odm},
+        {"letters as the weight are refused", zapis("Przysiad", "10", "abc", "3"), prog(1), odm},
+        {"an exponent is refused", zapis("Przysiad", "10", "1e2", "3"), prog(1), odm},
+        {"NaN is refused", zapis("Przysiad", "10", "NaN", "3"), prog(1), odm},
+        {"three places are refused", zapis("Przysiad", "10", "80,125", "3"), prog(1), odm},
+        {"over 2000 kg is refused", zapis("Przysiad", "10", "2000,5", "3"), prog(1), odm},
         {"no number at all", zapis("Przysiad", "", "", ""), plus({"kl"}, prog(1)), kom3},
-        {"no number, letters", zapis("Przysiad", "x", "1,5", " 3"), plus({"kl"}, prog(1)), kom3},
+        {"no number, letters", zapis("Przysiad", "x", "1,5x", " 3"), plus({"kl"}, prog(1)), kom3},
         {"a name of no catalogue row", zapis("Nieznane", "10", "80", "3"), prog(1), log},
         {"a percent sign is no wildcard", zapis("%", "10", "80", "3"), prog(1), log},
         {"an underscore is no wildcard", zapis("Przysia_", "10", "80", "3", "usun"), prog(1), log},

@@ -15,15 +15,15 @@ std::string coIle(std::int64_t n) {
 
 }  // namespace
 
-std::string zasadaSlowami(std::int64_t ciezarDodaj, std::int64_t powtorzenieDodaj, std::int64_t coIleCiezar,
+std::string zasadaSlowami(Dziesietna ciezarDodaj, std::int64_t powtorzenieDodaj, std::int64_t coIleCiezar,
                           std::int64_t coIlePowtorzenie) {
     std::string out;
-    if (ciezarDodaj == 0 || coIleCiezar == 0) {
+    if (ciezarDodaj == Dziesietna{} || coIleCiezar == 0) {
         out = "ciężar nie rośnie";
     } else {
-        const std::int64_t krok = ciezarDodaj < 0 ? -ciezarDodaj : ciezarDodaj;
-        out = std::string(ciezarDodaj > 0 ? "ciężar rośnie o " : "ciężar maleje o ") + std::to_string(krok) + " kg " +
-              coIle(coIleCiezar);
+        const Dziesietna krok{ciezarDodaj.setne < 0 ? -ciezarDodaj.setne : ciezarDodaj.setne};
+        out = std::string(ciezarDodaj > Dziesietna{} ? "ciężar rośnie o " : "ciężar maleje o ") + zPrzecinkiem(krok) +
+              " kg " + coIle(coIleCiezar);
     }
     out += "; ";
     if (powtorzenieDodaj == 0 || coIlePowtorzenie == 0) {

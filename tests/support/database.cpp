@@ -39,7 +39,13 @@ Rows sql(std::string_view statement, std::initializer_list<db::Param> params) {
         std::vector<std::string> row;
         for (unsigned i = 0; i < r.columns(); ++i) {
             try {
-                row.push_back(r.text(i));
+                // A decimal as the system writes it: "62.50" is "62.5", "60.00" is "60".
+                std::string t = r.text(i);
+                if (r.decimal(i) && t.find('.') != std::string::npos) {
+                    while (t.back() == '0') t.pop_back();
+                    if (t.back() == '.') t.pop_back();
+                }
+                row.push_back(std::move(t));
             } catch (const base::Abandoned&) {
                 row.push_back("NULL");
             }

@@ -26,7 +26,8 @@ db::Settings testSettings();
 // Empties the six tables and resets their counters.
 void resetDatabase();
 
-// Runs one statement on its own connection; every value as text, NULL as "NULL".
+// Runs one statement on its own connection; every value as text, NULL as "NULL",
+// a DECIMAL without trailing zeros ("62.5", "60").
 using Rows = std::vector<std::vector<std::string>>;
 Rows sql(std::string_view statement, std::initializer_list<db::Param> params = {});
 // The single value of a one-row, one-column query.
