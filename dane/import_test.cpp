@@ -288,9 +288,10 @@ TEST_F(Import, ImportAndRestoreRaiseNoTarget) {
         sql("UPDATE zmiany SET ciezar_dodaj=5, co_ile_ciezar=3 WHERE id_uzytkownik=?", {db::integer(kto)});
     };
     const auto cel = [&](std::int64_t kto) {
-        return sqlValue("SELECT CONCAT(n.ciezar, ' ', n.ostatni_wzrost) FROM trening_cel n JOIN cwiczenie c "
-                        "ON c.id_cwiczenie=n.id_cwiczenie WHERE n.id_uzytkownik=? AND c.nazwa='Martwy ciąg'",
-                        {db::integer(kto)});
+        const Rows r = sql("SELECT n.ciezar, n.ostatni_wzrost FROM trening_cel n JOIN cwiczenie c "
+                           "ON c.id_cwiczenie=n.id_cwiczenie WHERE n.id_uzytkownik=? AND c.nazwa='Martwy ciąg'",
+                           {db::integer(kto)});
+        return r.size() == 1 ? r[0][0] + " " + r[0][1] : "rows: " + std::to_string(r.size());
     };
     const auto dopisz = [&](std::int64_t kto, const char* dzien) {
         sql("INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "

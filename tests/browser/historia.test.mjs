@@ -285,9 +285,9 @@ for (const [szerokosc, rozmiar] of [['360', TELEFON], ['1280', LAPTOP]]) {
       await kliknij(page, page.getByRole('button', { name: 'Zapisz nowy cel' }));
       assert.equal(await h1(), 'Dziennik treningowy');
       assert.deepEqual(await widoczne(page, '.komunikat'),
-        [`Nowy cel: ${WYCISKANIE} — 10 × 63 kg × 4. Historia ćwiczenia została bez zmian.`]);
-      assert.deepEqual(await wiersz(WYCISKANIE).locator('td.liczba').allInnerTexts(), ['10', '63', '4']);
-      assert.deepEqual(cel(user, WYCISKANIE), ['10 63 4 0']);
+        [`Nowy cel: ${WYCISKANIE} — 10 × 62,5 kg × 4. Historia ćwiczenia została bez zmian.`]);
+      assert.deepEqual(await wiersz(WYCISKANIE).locator('td.liczba').allInnerTexts(), ['10', '62,5', '4']);
+      assert.deepEqual(cel(user, WYCISKANIE), ['10 62.5 4 0']);
       assert.equal(wpisy(user, WYCISKANIE).length, 2);
       await page.waitForSelector('tr.zrobione');
       await zobacz('h08-dziennik-nowy-cel');
@@ -295,7 +295,7 @@ for (const [szerokosc, rozmiar] of [['360', TELEFON], ['1280', LAPTOP]]) {
       await przeladuj(page, stanDnia);
       assert.equal(new URL(page.url()).pathname, '/wypisz/');
       assert.deepEqual(await widoczne(page, '.komunikat'), []);
-      assert.deepEqual(await wiersz(WYCISKANIE).locator('td.liczba').allInnerTexts(), ['10', '63', '4']);
+      assert.deepEqual(await wiersz(WYCISKANIE).locator('td.liczba').allInnerTexts(), ['10', '62,5', '4']);
     });
 
     await t.test('the planner shows the stored settings in words and starts from them', async () => {

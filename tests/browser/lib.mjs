@@ -111,7 +111,11 @@ export function sql(statement) {
     env: { ...e, MYSQL_PWD: e.SZTANGA_DB_PASSWORD || '' },
     encoding: 'utf8',
   });
-  return text.split('\n').filter((l) => l !== '').map((l) => l.split('\t'));
+  // The weights and measurements are DECIMAL(6,2): "62.50" and "60.00" come
+  // back as the system writes them, "62.5" and "60" (no text column of the
+  // tests holds a number of that shape).
+  const liczba = (v) => (/^-?\d+\.\d\d$/.test(v) ? v.replace(/\.?0+$/, '') : v);
+  return text.split('\n').filter((l) => l !== '').map((l) => l.split('\t').map(liczba));
 }
 
 // The shared catalogue and its owner, loaded again in case an earlier test

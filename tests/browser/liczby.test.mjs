@@ -1,6 +1,6 @@
 // Weights with a decimal comma in a browser of either language: "62,5" is
-// sent as 62.5 and stored as the hint says (whole kilograms, 63); − / + on
-// the log step by the progression's increments.
+// sent as 62.5 and stored as typed; − / + on the log step by the
+// progression's increments.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -50,8 +50,8 @@ for (const locale of ['en-US', 'pl-PL']) {
     await ciezar.fill('62,5');
     let pola = await wyslij(page, page.getByRole('button', { name: 'Zapisz dzisiejszy trening: Przysiad ze sztangą' }));
     assert.equal(pola.Ciezar, '62.5');
-    assert.deepEqual(sql(`SELECT ciezar FROM trening_rzeczywisty WHERE id_uzytkownik=${user.id}`), [['63']]);
-    assert.match(await page.locator('#o-ciezarze').innerText(), /pełnych kilogramach \(62,5 → 63\)/);
+    assert.deepEqual(sql(`SELECT ciezar FROM trening_rzeczywisty WHERE id_uzytkownik=${user.id}`), [['62.5']]);
+    assert.match(await page.locator('#o-ciezarze').innerText(), /tak, jak go wpiszesz, do setnych części kilograma/);
 
     // The planner.
     await page.goto(`${suite.server.url}/planer/`);
@@ -62,7 +62,7 @@ for (const locale of ['en-US', 'pl-PL']) {
     pola = await wyslij(page, page.getByRole('button', { name: 'Dodaj do planu' }));
     assert.equal(pola.Ciezar, '62.5');
     assert.deepEqual(sql(`SELECT T.ciezar FROM trening_cel T JOIN cwiczenie C ON C.id_cwiczenie=T.id_cwiczenie
-                          WHERE T.id_uzytkownik=${user.id} AND C.nazwa='Martwy ciąg'`), [['63']]);
+                          WHERE T.id_uzytkownik=${user.id} AND C.nazwa='Martwy ciąg'`), [['62.5']]);
 
     // The measurements.
     await page.goto(`${suite.server.url}/wymiary/`);
@@ -72,7 +72,7 @@ for (const locale of ['en-US', 'pl-PL']) {
     pola = await wyslij(page, page.getByRole('button', { name: 'Zapisz pomiar' }));
     assert.deepEqual([pola.talia, pola.biodra, pola.waga], ['84.6', '99', '81.4']);
     assert.deepEqual(sql(`SELECT nazwa, wymiar FROM wymiary WHERE id_uzytkownik=${user.id} ORDER BY nazwa`),
-      [['biodra', '99'], ['talia', '85'], ['waga', '81']]);
+      [['biodra', '99'], ['talia', '84.6'], ['waga', '81.4']]);
     // The waist and hips page of its own, as without scripts.
     await page.goto(`${suite.server.url}/obwody/`);
     assert.equal(await page.locator('#talia tbody td').first().innerText(), await page.locator('#biodra tbody td').first().innerText());

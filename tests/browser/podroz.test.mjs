@@ -208,13 +208,13 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     assert.equal(await h1(), 'Wyniki treningów');
     assert.deepEqual((await nawigacja(page)).biezacy, ['Wyniki']);
     const grupa = page.locator('section', { has: page.getByRole('heading', { name: WSPOLNE }) });
-    // 97.5 is stored in whole kilograms; the target shows once, above.
-    assert.deepEqual(await grupa.locator('tbody td').allInnerTexts(), [dzisiaj(), '98']);
+    // 97.5 is stored as typed and shown with a comma; the target shows once, above.
+    assert.deepEqual(await grupa.locator('tbody td').allInnerTexts(), [dzisiaj(), '97,5']);
     assert.equal(await grupa.locator('.cel').innerText(), 'Obecny cel: 105 kg');
     await page.waitForFunction(() => typeof window.Chart === 'function');
     assert.ok(await grupa.locator('canvas').isVisible());
     const punkty = await grupa.locator('canvas').evaluate((c) => window.Chart.getChart(c).data.datasets.map((d) => d.data.map((p) => p.y)));
-    assert.deepEqual(punkty, [[98], [105]]);
+    assert.deepEqual(punkty, [[97.5], [105]]);
     const bez = page.locator('section', { has: page.getByRole('heading', { name: WLASNE }) });
     assert.match(await bez.innerText(), /Brak zapisanych treningów tego ćwiczenia/);
     await obejrzyj(page, '16-wyniki');
@@ -229,13 +229,13 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     await page.getByLabel('Biodra (cm)').fill('98.5');
     await page.getByLabel('Waga (kg)').fill('81.2');
     await kliknij(page, page.getByRole('button', { name: 'Zapisz pomiar' }));
-    assert.deepEqual(await page.locator('#waga tbody td').allInnerTexts(), [dzisiaj(), '81']);
+    assert.deepEqual(await page.locator('#waga tbody td').allInnerTexts(), [dzisiaj(), '81,2']);
     await page.waitForFunction(() => typeof window.Chart === 'function');
     assert.ok(await page.locator('.historia-wagi .wykres canvas').isVisible());
     // Waist and hips below the weight, with the date in Polish form.
     await page.locator('#talia').waitFor();
     assert.deepEqual(await page.locator('#talia tbody td').allInnerTexts(), [dzisiaj(), '84']);
-    assert.deepEqual(await page.locator('#biodra tbody td').allInnerTexts(), [dzisiaj(), '99']);
+    assert.deepEqual(await page.locator('#biodra tbody td').allInnerTexts(), [dzisiaj(), '98,5']);
     await obejrzyj(page, '18-wymiary');
   });
 

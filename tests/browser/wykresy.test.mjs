@@ -109,7 +109,7 @@ test('the weight chart shows weight entries only, by date, and grows with the fo
   await page.locator('#biodra').waitFor();
   charts = await wykresy(page);
   assert.equal(charts[0][0].y.length, 4);
-  assert.equal(charts[0][0].y.at(-1), 79);
+  assert.equal(charts[0][0].y.at(-1), 79.4);  // stored as typed
   assert.deepEqual(charts.slice(1).map((c) => c[0].y), [[90, 88], [100, 99]]);
   assert.deepEqual(bledy, []);
   await context.close();
