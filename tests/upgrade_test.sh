@@ -69,7 +69,7 @@ done <<'SAID'
 SAID
 
 # Each user's log and plan by name, and the exercises left.
-got=$(root $db -e "SELECT u.login, c.nazwa, c.uzytkownik = 1, t.data_t, t.powtorzenia, t.ciezar
+got=$(root $db -e "SELECT u.login, c.nazwa, c.uzytkownik = 1, t.data_t, t.powtorzenia, CAST(t.ciezar AS DOUBLE)
                    FROM trening_rzeczywisty t JOIN cwiczenie c ON c.id_cwiczenie = t.id_cwiczenia
                    JOIN uzytkownicy u ON u.id_uzytkownik = t.id_uzytkownik ORDER BY 1, 2, 4")
 want=$(printf '%s\n' \

@@ -39,11 +39,11 @@ constexpr const char* kSerieDnia =
     " FROM baza.serie AS S WHERE S.id_uzytkownik=? AND S.id_cwiczenia=? AND S.data_t=? ORDER BY S.kolejnosc, "
     "S.id_serii";
 constexpr const char* kJednaSeria = " FROM baza.serie AS S WHERE S.id_serii=? AND S.id_uzytkownik=?";
-// The day's record as the summary of its sets.  The log keeps whole
-// kilograms: the heaviest set's weight is rounded there.
+// The day's record as the summary of its sets, the heaviest set's weight
+// exact (hundredths of a kilogram).
 constexpr const char* kZapiszRekord =
     "INSERT INTO baza.trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "
-    "VALUES (?, ?, ?, ROUND(? / 100), ?, ?) ON DUPLICATE KEY UPDATE powtorzenia=VALUES(powtorzenia), "
+    "VALUES (?, ?, ?, ? / 100, ?, ?) ON DUPLICATE KEY UPDATE powtorzenia=VALUES(powtorzenia), "
     "ciezar=VALUES(ciezar), serie=VALUES(serie)";
 constexpr const char* kUsunRekord =
     "DELETE FROM baza.trening_rzeczywisty WHERE id_cwiczenia=? AND id_uzytkownik=? AND data_t=?";

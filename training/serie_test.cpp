@@ -90,12 +90,12 @@ TEST_F(Serie, TheDaysRecordFollowsEverySet) {
         {"a lighter set counts, the heaviest stays", [&] { return dodaj("97,5", "6"); }, {{"5", "100", "2"}}, ""},
         {"the same weight with more repetitions wins the tie", [&] { return dodaj("100", "6", "upadek"); },
          {{"6", "100", "3"}}, ""},
-        {"a correction to a heavier weight (rounded in the record)",
+        {"a correction to a heavier weight (exact in the record)",
          [&] {
              return post("/seria/popraw", {{"Seria", idSerii(3)}, {"Ciezar", "102,5"}, {"Powtorzenia", "6"},
                                            {"Rodzaj", "drop"}, {"RPE", "9,5"}});
          },
-         {{"6", "103", "3"}}, "sukces Poprawiono serię: teraz 102,5 kg × 6 (drop set)."},
+         {{"6", "102.5", "3"}}, "sukces Poprawiono serię: teraz 102,5 kg × 6 (drop set)."},
         {"deleting the heaviest", [&] { return post("/seria/usun", {{"Seria", idSerii(3)}}); }, {{"6", "100", "2"}},
          "sukces Usunięto serię: 102,5 kg × 6."},
         {"a working set corrected into a warm-up",
@@ -113,8 +113,8 @@ TEST_F(Serie, TheDaysRecordFollowsEverySet) {
         EXPECT_EQ(dzis(), k.rekord);
     }
     // What is left: the two warm-ups, in their order.
-    EXPECT_EQ(serie(), (Rows{{"2019-05-01", "1", "60.00", "8", "rozgrzewka", "-"},
-                             {"2019-05-01", "4", "100.00", "6", "rozgrzewka", "-"}}));
+    EXPECT_EQ(serie(), (Rows{{"2019-05-01", "1", "60", "8", "rozgrzewka", "-"},
+                             {"2019-05-01", "4", "100", "6", "rozgrzewka", "-"}}));
     // The progression counts day records only: ala's three older ones.
     EXPECT_EQ(sql("SELECT COUNT(*) FROM baza.trening_rzeczywisty WHERE id_uzytkownik=?", {db::integer(ala)}),
               (Rows{{"3"}}));
@@ -130,13 +130,13 @@ TEST_F(Serie, AFormRecordKeepsItsSetsWhenTheFirstSetIsAdded) {
               (Rows{{"5", "90", "5"}}));
     Rows s = serie();
     ASSERT_EQ(s.size(), 6u);
-    EXPECT_EQ(s[0], (std::vector<std::string>{"2019-04-29", "1", "90.00", "5", "robocza", "-"}));
-    EXPECT_EQ(s[5], (std::vector<std::string>{"2019-04-29", "6", "60.00", "10", "rozgrzewka", "-"}));
+    EXPECT_EQ(s[0], (std::vector<std::string>{"2019-04-29", "1", "90", "5", "robocza", "-"}));
+    EXPECT_EQ(s[5], (std::vector<std::string>{"2019-04-29", "6", "60", "10", "rozgrzewka", "-"}));
     dodaj("92,5", "3", "", "2019-04-29");
     EXPECT_EQ(sql("SELECT powtorzenia, ciezar, serie FROM baza.trening_rzeczywisty WHERE id_uzytkownik=? AND "
                   "data_t='2019-04-29'",
                   {db::integer(ala)}),
-              (Rows{{"3", "93", "6"}}));
+              (Rows{{"3", "92.5", "6"}}));
     // The log form refuses a second record of a day that has sets.
     Reply f = post("/wypisz/", {{"Akcja", "zatwierdz"}, {"Nazwa", "Przysiad"}, {"Ciezar", "50"},
                                 {"Powtorzenia", "5"}, {"Serie", "1"}});
@@ -212,7 +212,7 @@ TEST_F(Serie, OnlyAPostOfTheOwnerChangesASet) {
                          .body),
               (std::vector<std::string>{"brakdostepu"}));
     t->call("GET", "/seria/dodaj", {{"Nazwa", "Przysiad"}, {"Ciezar", "1"}, {"Powtorzenia", "1"}}, cookie);
-    EXPECT_EQ(serie(), (Rows{{"2019-05-01", "1", "100.00", "5", "robocza", "-"}}));
+    EXPECT_EQ(serie(), (Rows{{"2019-05-01", "1", "100", "5", "robocza", "-"}}));
     EXPECT_EQ(dzis(), (Rows{{"5", "100", "1"}}));
     // ola's day page shows none of ala's sets.
     EXPECT_EQ(t->call("GET", "/dzien/", {}, olaCookie).body.find("100 kg × 5"), std::string::npos);
