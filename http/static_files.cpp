@@ -74,6 +74,7 @@ std::string contentTypeFor(std::string_view path) {
         {"mjs", "text/javascript; charset=utf-8"},
         {"map", "application/json"},
         {"json", "application/json"},
+        {"webmanifest", "application/manifest+json"},
         {"svg", "image/svg+xml"},
         {"png", "image/png"},
         {"jpg", "image/jpeg"},

@@ -60,6 +60,17 @@ http::Router makeRouter(App& app, StanKont& konta, dane::Schowek& importy) {
                  w.status = 404;
              },
              http::RouteOptions::files());
+    // The service worker, a file of static/ served from the root so that it
+    // may control every page; browsers check it for a new version on every
+    // visit instead of keeping it for the hour of the other files.
+    r.handle("/pracownik.js",
+             [pliki = http::staticFiles("static", "/")](http::Response& w, http::Request& q) {
+                 q.path = "/pracownik.js";
+                 pliki(w, q);
+                 for (auto& [k, v] : w.headers)
+                     if (k == "Cache-Control") v = "no-cache";
+             },
+             http::RouteOptions::files());
     r.handle("/wypisz/", bind(wypiszHandler));
     r.handle("/logowanie", bindKonta(logowanieHandler));
     r.handle("/planer/", bind(planowanieTreningu));
