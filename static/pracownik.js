@@ -18,7 +18,7 @@ var SKLEPY = [POWLOKA, STRONY];
 
 var PLIKI = [
   '/static/sztanga.css', '/static/dziennik.css', '/static/historia.css',
-  '/static/siec.js', '/static/nawigacja.js', '/static/potwierdz.js', '/static/odswiezanie.js',
+  '/static/siec.js', '/static/kolejka.js', '/static/nawigacja.js', '/static/potwierdz.js', '/static/odswiezanie.js',
   '/static/dziennik.js', '/static/liczby.js', '/static/talerze.js', '/static/przerwa.js',
   '/static/historia.js', '/static/planer.js', '/static/tabele.js', '/static/stan.js',
   '/static/vendor/chart-4.6.3.umd.min.js',
