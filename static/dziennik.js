@@ -126,7 +126,20 @@
     window.scrollTo(0, Math.max(0, y));
   }
 
+  // The set log under each exercise (static/serie.js), with its styles.
+  function serie() {
+    if (!document.querySelector('table.dziennik') || document.querySelector('script[src="/static/serie.js"]')) return;
+    var css = document.createElement('link');
+    css.rel = 'stylesheet';
+    css.href = '/static/serie.css';
+    document.head.appendChild(css);
+    var js = document.createElement('script');
+    js.src = '/static/serie.js';
+    document.head.appendChild(js);
+  }
+
   function start() {
+    serie();
     var s = schowek();
     var zapisane = s ? s.getItem(KLUCZ) : null;
     if (s) s.removeItem(KLUCZ);

@@ -148,6 +148,9 @@
     }
   });
 
+  // A set saved in place (static/serie.js) starts the rest too.
+  document.addEventListener('sztanga:seria', function () { if (pasek) zacznij(); });
+
   function start() {
     buduj();
     if (!pasek) return;
