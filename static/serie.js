@@ -45,37 +45,43 @@
     });
   }
 
-  // A number field with − / + buttons.
+  var licznik = 0;
+
+  // A number field with − / + buttons beside it (outside its label, so the
+  // label names the field alone).
   function krokowe(nazwa, etykieta, wartosc, krok, tryb) {
-    var l = el('label', {}, etykieta);
+    var id = 'seria-pole-' + (++licznik);
+    var pole = el('div', { 'class': 'pole-krokowe' });
+    pole.appendChild(el('label', { 'for': id }, etykieta));
     var obudowa = el('span', { 'class': 'krokowe' });
-    var pole = el('input', { type: 'text', name: nazwa, inputmode: tryb, autocomplete: 'off', required: '' });
-    pole.value = wartosc;
-    pole.setAttribute('aria-label', etykieta);
+    var wejscie = el('input', { type: 'text', id: id, name: nazwa, inputmode: tryb, autocomplete: 'off', required: '' });
+    wejscie.value = wartosc;
     function przycisk(kierunek) {
       var b = el('button', { type: 'button', 'class': 'krok drugorzedny' }, kierunek > 0 ? '+' : '−');
-      var opis = (kierunek > 0 ? 'Więcej: ' : 'Mniej: ') + etykieta.toLowerCase() + ' (' + (kierunek > 0 ? '+' : '−') +
-        polski(krok) + ')';
+      var opis = (kierunek > 0 ? 'Więcej' : 'Mniej') + ' (' + (kierunek > 0 ? '+' : '−') + polski(krok) + '): ' +
+        etykieta.toLowerCase();
       b.setAttribute('aria-label', opis);
       b.title = opis;
       b.addEventListener('click', function () {
-        var n = liczba(pole.value);
+        var n = liczba(wejscie.value);
         if (!isFinite(n)) n = 0;
         n = Math.max(0, n + kierunek * krok);
-        pole.value = polski(n);
+        wejscie.value = polski(n);
       });
       return b;
     }
     obudowa.appendChild(przycisk(-1));
-    obudowa.appendChild(pole);
+    obudowa.appendChild(wejscie);
     obudowa.appendChild(przycisk(1));
-    l.appendChild(obudowa);
-    return l;
+    pole.appendChild(obudowa);
+    return pole;
   }
 
   function wybierzRodzaj(obecny) {
-    var l = el('label', {}, 'Rodzaj');
-    var s = el('select', { name: 'Rodzaj' });
+    var id = 'seria-pole-' + (++licznik);
+    var l = el('div', { 'class': 'pole-krokowe' });
+    l.appendChild(el('label', { 'for': id }, 'Rodzaj'));
+    var s = el('select', { name: 'Rodzaj', id: id });
     [['robocza', 'robocza'], ['rozgrzewka', 'rozgrzewka'], ['drop', 'drop set'], ['upadek', 'do upadku']]
       .forEach(function (r) {
         var o = el('option', { value: r[0] }, r[1]);
@@ -87,8 +93,10 @@
   }
 
   function poleTekstowe(nazwa, etykieta, wartosc) {
-    var l = el('label', {}, etykieta);
-    var p = el('input', { type: 'text', name: nazwa, inputmode: 'decimal', autocomplete: 'off' });
+    var id = 'seria-pole-' + (++licznik);
+    var l = el('div', { 'class': 'pole-krokowe' });
+    l.appendChild(el('label', { 'for': id }, etykieta));
+    var p = el('input', { type: 'text', name: nazwa, id: id, inputmode: 'decimal', autocomplete: 'off' });
     p.value = wartosc || '';
     l.appendChild(p);
     return l;
@@ -130,8 +138,10 @@
     rzad2.appendChild(wybierzRodzaj('robocza'));
     rzad2.appendChild(poleTekstowe('RPE', 'RPE (1–10)', ''));
     wiecej.appendChild(rzad2);
-    var n = el('label', {}, 'Notatka');
-    this.notatka = el('textarea', { name: 'Notatka', rows: '2', maxlength: '1000' });
+    var idNotatki = 'seria-pole-' + (++licznik);
+    var n = el('div', { 'class': 'pole-krokowe' });
+    n.appendChild(el('label', { 'for': idNotatki }, 'Notatka'));
+    this.notatka = el('textarea', { name: 'Notatka', id: idNotatki, rows: '2', maxlength: '1000' });
     n.appendChild(this.notatka);
     wiecej.appendChild(n);
     f.appendChild(wiecej);
