@@ -4,6 +4,7 @@
 
 #include "base/abandon.h"
 #include "db/transaction.h"
+#include "training/klucz_zapisu.h"
 #include "training/limity.h"
 
 namespace sztanga {
@@ -193,9 +194,17 @@ std::vector<Seria> serieDnia(db::Baza& b, const std::string& uzytkownik, std::in
 }
 
 Zapis dodajSerie(db::Baza& b, const std::string& uzytkownik, const std::string& nazwa, const std::string& data,
-                 const DaneSerii& d, const std::optional<std::string>& notatka) {
+                 const DaneSerii& d, const std::optional<std::string>& notatka, const std::string& klucz) {
     db::Transaction tx(b);
     zablokuj(b, uzytkownik);
+    if (!klucz.empty() && !zajmijKlucz(b, uzytkownik, klucz)) {
+        Zapis z;
+        z.zapisano = true;
+        z.nazwa = nazwa;
+        z.data = data;
+        z.komunikat = "Ta seria była już zapisana — nic nie dodano.";
+        return z;
+    }
     const std::int64_t cwiczenie = jedna(b, kCwiczenie, {db::text(nazwa), db::text(uzytkownik), db::text(uzytkownik),
                                                          db::text(data), db::text(uzytkownik), db::text(data)});
     if (cwiczenie == 0) return odmowa("Nie ma w katalogu ćwiczenia o takiej nazwie — nic nie zapisano.");
@@ -252,6 +261,7 @@ Zapis dodajSerie(db::Baza& b, const std::string& uzytkownik, const std::string& 
     s.rodzaj = d.rodzaj;
     z.nazwa = nazwaCwiczenia(b, cwiczenie);
     rekordy(b, uzytkownik, z.nazwa, s, z);
+    if (!klucz.empty()) przytnijKlucze(b, uzytkownik);
     tx.commit();
     z.zapisano = true;
     z.cwiczenie = cwiczenie;

@@ -49,9 +49,10 @@ struct Zapis {
 
 // Adds a set of the exercise `nazwa` (one the user sees) on `data` (not
 // checked here), and sets the day's note when `notatka` is given (empty
-// text removes it).
+// text removes it).  A save with a key (training/klucz_zapisu.h, checked by
+// the caller) that was recorded before adds nothing and says so.
 Zapis dodajSerie(db::Baza& b, const std::string& uzytkownik, const std::string& nazwa, const std::string& data,
-                 const DaneSerii& d, const std::optional<std::string>& notatka);
+                 const DaneSerii& d, const std::optional<std::string>& notatka, const std::string& klucz = "");
 // Corrects / deletes one of the user's sets.
 Zapis poprawSerie(db::Baza& b, const std::string& uzytkownik, std::int64_t seria, const DaneSerii& d);
 Zapis usunSerie(db::Baza& b, const std::string& uzytkownik, std::int64_t seria);

@@ -308,6 +308,18 @@ TEST_F(Serie, TheEntryOfADayWithSetsGoesWithThem) {
     EXPECT_EQ(sql("SELECT id_uzytkownik FROM baza.serie"), (Rows{{std::to_string(ola)}}));
 }
 
+TEST_F(Serie, ASaveSentAgainWithItsKeyIsAddedOnce) {
+    const http::Pairs form{{"Nazwa", "Przysiad"}, {"Ciezar", "100"}, {"Powtorzenia", "5"},
+                           {"Klucz", "c0ffee00-1111-2222-3333-444455556666"}};
+    EXPECT_EQ(komunikatStrony(post("/seria/dodaj", form).body), "sukces Zapisano serię: 100 kg × 5.");
+    EXPECT_EQ(komunikatStrony(post("/seria/dodaj", form).body), "sukces Ta seria była już zapisana — nic nie dodano.");
+    http::Pairs zly = form;
+    zly.back().second = "a b";
+    EXPECT_EQ(komunikatStrony(post("/seria/dodaj", zly).body),
+              "blad Klucz zapisu jest nieprawidłowy — nic nie zapisano.");
+    EXPECT_EQ(dzis(), (Rows{{"5", "100", "1"}}));
+}
+
 TEST_F(Serie, AnswersJsonToAScript) {
     const std::string body = "Nazwa=Przysiad&Ciezar=105&Powtorzenia=5&RPE=8%2C5";
     http::Request req = http::makeRequest("POST", "/seria/dodaj",

@@ -5,6 +5,7 @@
 #include "server/sesje.h"
 #include "training/dzien.h"
 #include "base/json.h"
+#include "training/klucz_zapisu.h"
 #include "training/limity.h"
 #include "training/polskie.h"
 #include "training/serie.h"
@@ -180,11 +181,14 @@ void dodanieSerii(App& app, http::Response& w, http::Request& r) {
     Zapis z;
     const auto d = data ? daneZFormularza(r, blad) : std::nullopt;
     const auto notatka = d ? notatkaZFormularza(r, blad) : std::nullopt;
-    if (!notatka) {
+    const std::string klucz = r.formValue("Klucz");
+    if (notatka && !klucz.empty() && !poprawnyKlucz(klucz)) {
+        z = odmowa("Klucz zapisu jest nieprawidłowy — nic nie zapisano.");
+    } else if (!notatka) {
         z = odmowa(blad);
     } else {
         z = dodajSerie(b, id, nazwa, *data, *d,
-                       notatka->empty() ? std::nullopt : std::optional<std::string>(*notatka));
+                       notatka->empty() ? std::nullopt : std::optional<std::string>(*notatka), klucz);
     }
     odpowiedz(app, b, w, r, id, z, data.value_or(app.today()), nazwa);
 }

@@ -14,6 +14,9 @@
 //   "Czas"         seconds, 0 to 86400, or empty
 //   "Notatka"      when not empty, the day's note of the exercise (up to
 //                  1000 characters); empty leaves the note as it is
+//   "Klucz"        optional: the key a browser gave a save it kept without a
+//                  network (training/klucz_zapisu.h); sent again, the set is
+//                  not added twice ("zapisano" true, nothing added)
 // "/seria/popraw" corrects a set: "Seria" (its id) and the same fields from
 // "Powtorzenia" to "Czas".  "/seria/usun" deletes the set "Seria".
 // "/seria/notatka" sets ("Notatka") or removes (empty) the note of "Nazwa"

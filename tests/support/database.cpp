@@ -25,7 +25,7 @@ db::Settings testSettings() {
 
 void resetDatabase() {
     for (const char* t : {"uzytkownicy", "zmiany", "cwiczenie", "trening_cel", "trening_rzeczywisty", "wymiary",
-                          "przypisania_importu", "serie", "notatki_dnia"}) {
+                          "przypisania_importu", "serie", "notatki_dnia", "klucze_zapisow"}) {
         sql(std::string("TRUNCATE TABLE baza.") + t);
     }
 }
