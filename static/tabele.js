@@ -1,6 +1,7 @@
 // Tables of dated rows (<table data-daty>, rows with data-data="YYYY-MM-DD"):
 // the newest row first, and the dates in Polish form (22.12.2026).  Rows
-// come in the database's order; without this script they stay so.
+// come in the database's order; without this script they stay so.  On the
+// results page each date leads to that day's workout ("/dzien/").
 (function () {
   'use strict';
   if (window.sztangaTabele) return;
@@ -32,7 +33,14 @@
         czas.setAttribute('datetime', iso);
         czas.textContent = polska(iso);
         komorka.textContent = '';
-        komorka.appendChild(czas);
+        if (/^wyniki-/.test(tabela.id)) {
+          var a = document.createElement('a');
+          a.href = '/dzien/?Data=' + iso;
+          a.appendChild(czas);
+          komorka.appendChild(a);
+        } else {
+          komorka.appendChild(czas);
+        }
       }
     });
   }

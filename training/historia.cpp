@@ -8,6 +8,7 @@
 #include "pages/dziesietna_bazy.h"
 #include "server/render.h"
 #include "server/sesje.h"
+#include "training/historia_serii.h"
 #include "training/obciazenie.h"
 #include "training/polskie.h"
 
@@ -73,6 +74,8 @@ Historia czytajHistorie(db::Baza& b, const std::string& id, const std::string& n
         lepszy(h.NajPomoc, pomoc, jestH, -kg.wartosc(), w.Ciezar, w);
         h.Wpisy.push_back(std::move(w));
     }
+    wiersze.release();
+    dolaczSerie(b, id, h);
     if (!h.Wpisy.empty()) {
         const Obciazenie o = obciazenie(nazwa, ciezar);
         h.BezObciazenia = o == Obciazenie::Bez;

@@ -10,6 +10,7 @@
 #include "http/http.h"
 #include "server/app.h"
 #include "tmpl/value.h"
+#include "training/dzien.h"
 
 namespace sztanga {
 
@@ -26,6 +27,10 @@ struct Wpis {
     std::string Maks;        // estimated maximum, "113,5"
     std::string MaksLiczba;  // the same for the chart, "113.5"
     std::string Opis;        // "8 × 85 kg × 3"
+    // The day's sets and note (training/historia_serii.h); none for a day
+    // recorded by the log form alone.
+    std::vector<SeriaNaStronie> SerieDnia;
+    std::string Notatka;
 };
 
 // One record of the exercise: its value and the day it was first reached.
@@ -71,7 +76,7 @@ struct tmpl::Describe<sztanga::Wpis> {
         field("Powtorzenia", &T::Powtorzenia), field("Ciezar", &T::Ciezar),
         field("CiezarLiczba", &T::CiezarLiczba), field("Serie", &T::Serie),
         field("Objetosc", &T::Objetosc), field("Maks", &T::Maks), field("MaksLiczba", &T::MaksLiczba),
-        field("Opis", &T::Opis));
+        field("Opis", &T::Opis), field("SerieDnia", &T::SerieDnia), field("Notatka", &T::Notatka));
 };
 template <>
 struct tmpl::Describe<sztanga::Rekord> {

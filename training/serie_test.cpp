@@ -308,6 +308,28 @@ TEST_F(Serie, TheEntryOfADayWithSetsGoesWithThem) {
     EXPECT_EQ(sql("SELECT id_uzytkownik FROM baza.serie"), (Rows{{std::to_string(ola)}}));
 }
 
+TEST_F(Serie, TheHistoryShowsEachDaysSetsAndCountsWorkingSetsAsDone) {
+    dodaj("60", "8", "rozgrzewka");
+    dodaj("100", "5", "", "", "8");
+    dodaj("100", "3", "", "", "9,5");
+    post("/seria/notatka", {{"Nazwa", "Przysiad"}, {"Notatka", "lewy bark"}});
+    Reply r = get("/historia/", {{"Nazwa", "Przysiad"}});
+    static const std::regex re(
+        R"re(<th scope="row">([^<]*)</th>\s*<td class="opis-wpisu">([^<]*)(<ol class="serie-wpisu">.*?</ol>)?(?:<p class="notatka-dnia">([^<]*)</p>)?</td>\s*<td class="liczba">([^<]*)</td>\s*<td class="liczba">([^<]*)</td>)re");
+    EXPECT_EQ(wszystkie(r.body, re),
+              (std::vector<std::string>{
+                  "01.05.2019 5 × 100 kg × 2 <ol class=\"serie-wpisu\"><li class=\"rozgrzewka\">60 kg × 8 <span "
+                  "class=\"rodzaj-serii\">rozgrzewka</span></li><li>100 kg × 5 <span class=\"rpe\">RPE 8</span></li>"
+                  "<li>100 kg × 3 <span class=\"rpe\">RPE 9,5</span></li></ol> lewy bark 800 116,5",
+                  "29.04.2019 5 × 90 kg × 5   2250 105",
+                  "28.04.2019 8 × 85 kg × 3   2040 107,5",
+                  "26.04.2019 8 × 80 kg × 3   1920 101,5",
+              }));
+    EXPECT_EQ(rekordy(r.body),
+              (std::vector<std::string>{"100 kg 01.05.2019", "116,5 kg 01.05.2019", "2250 kg 29.04.2019"}));
+    EXPECT_NE(r.body.find("href=\"/dzien/?Data=2019-05-01\">Trening dnia"), std::string::npos);
+}
+
 TEST_F(Serie, ASaveSentAgainWithItsKeyIsAddedOnce) {
     const http::Pairs form{{"Nazwa", "Przysiad"}, {"Ciezar", "100"}, {"Powtorzenia", "5"},
                            {"Klucz", "c0ffee00-1111-2222-3333-444455556666"}};

@@ -50,7 +50,7 @@ test('sets recorded, corrected and removed in place keep the day, the marks, the
     else assert.equal(await znak.count(), 0);
     const inna = await context.newPage();
     await inna.goto(`${suite.server.url}/historia/?Nazwa=${encodeURIComponent(NAZWA)}`);
-    const opisy = await inna.locator('#wpisy td.opis-wpisu').allInnerTexts();
+    const opisy = await inna.locator('#wpisy td.opis-wpisu').evaluateAll((td) => td.map((t) => t.firstChild.textContent));
     assert.equal(opisy.includes(oczekiwany), Boolean(oczekiwany), `history: ${opisy}`);
     await inna.goto(`${suite.server.url}/wyniki/`);
     const dzisiejsze = await inna.locator(`tr[data-data="${dzis}"]`).evaluateAll((tr) => tr.map((t) => t.getAttribute('data-wartosc')));
@@ -109,7 +109,13 @@ test('sets recorded, corrected and removed in place keep the day, the marks, the
   await formularz.waitFor();
   assert.deepEqual(await wiersz.locator('.dzisiejsze-serie li .opis-serii').allInnerTexts(),
     ['60 kg × 8 (rozgrzewka)', '100 kg × 5', '100 kg × 4']);
+  // The results lead to the same day.
+  await page.goto(`${suite.server.url}/wyniki/`);
+  assert.equal(await page.locator(`a[href="/dzien/?Data=${dzis}"]`).count(), 1);
   await page.goto(`${suite.server.url}/historia/?Nazwa=${encodeURIComponent(NAZWA)}`);
+  assert.deepEqual(await page.locator(`#dzien-${dzis} .serie-wpisu li`).allInnerTexts(),
+    ['60 kg × 8 rozgrzewka', '100 kg × 5', '100 kg × 4']);
+  assert.equal(await page.locator(`#dzien-${dzis} .serie-wpisu li.rozgrzewka`).count(), 1);
   await kliknij(page, page.locator(`a[href="/dzien/?Data=${dzis}"]`).first());
   const [r, m, d] = dzis.split('-');
   assert.equal(await page.locator('h1').innerText(), `Trening z ${d}.${m}.${r}`);
