@@ -1,14 +1,16 @@
 // "/eksport/": the user's own data to take away.  The page links the files;
-// "/eksport/dziennik.csv", "plan.csv" and "pomiary.csv" are CSV (RFC 4180,
-// UTF-8, a header row, ISO dates), "/eksport/kopia.json" all of it with the
-// settings and the own exercises.  Only the user's rows, and only names of
+// "/eksport/dziennik.csv", "plan.csv", "pomiary.csv" and "serie.csv" are CSV
+// (RFC 4180, UTF-8, a header row, ISO dates), "/eksport/kopia.json" all of it
+// with the settings, the own exercises, the sets and the day notes.  Only the user's rows, and only names of
 // exercises the user sees.  Changes nothing.
 //
 // A page beside the original ones: none of its output is fixed for
 // compatibility.
 #include "dane/eksport.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dane/csv.h"
@@ -42,6 +44,30 @@ constexpr const char* kUstawienia =
 // Weights and measurements with a dot, whole ones as whole numbers: "62.5", "80".
 std::string liczba(db::Result& r, unsigned kolumna) { return zKropka(dziesietna(r, kolumna)); }
 
+// Every set, in the order of days and of each day's sets; the day's note
+// goes with the first set of its exercise and day in serie.csv.
+constexpr const char* kSerie =
+    "SELECT s.data_t, c.nazwa, s.kolejnosc, s.powtorzenia, CAST(s.ciezar * 100 AS SIGNED), s.rodzaj, "
+    "IFNULL(CAST(s.rpe * 2 AS SIGNED), 0), IFNULL(s.czas, -1), s.id_cwiczenia FROM baza.serie AS s "
+    "JOIN baza.cwiczenie AS c ON c.id_cwiczenie=s.id_cwiczenia AND (c.uzytkownik=? OR c.uzytkownik=1) "
+    "WHERE s.id_uzytkownik=? ORDER BY s.data_t, c.nazwa, s.id_cwiczenia, s.kolejnosc, s.id_serii";
+constexpr const char* kNotatki =
+    "SELECT n.data_t, c.nazwa, n.tresc, n.id_cwiczenia FROM baza.notatki_dnia AS n JOIN baza.cwiczenie AS c ON "
+    "c.id_cwiczenie=n.id_cwiczenia AND (c.uzytkownik=? OR c.uzytkownik=1) WHERE n.id_uzytkownik=? "
+    "ORDER BY n.data_t, c.nazwa";
+
+// 10250 -> "102.5"; 0 RPE halves and -1 seconds are none ("").
+std::string liczbaSetnych(std::int64_t setne) {
+    std::string t = std::to_string(setne / 100);
+    if (const std::int64_t r = setne % 100) t += (r % 10 ? "." + std::to_string(100 + r).substr(1) : "." + std::to_string(r / 10));
+    return t;
+}
+std::string rpe(std::int64_t polowki) {
+    if (polowki <= 0) return "";
+    return std::to_string(polowki / 2) + (polowki % 2 ? ".5" : "");
+}
+std::string sekundy(std::int64_t s) { return s < 0 ? "" : std::to_string(s); }
+
 void plik(http::Response& w, const std::string& typ, const std::string& nazwa, const std::string& dzis) {
     w.contentType = typ;
     w.headers.emplace_back("Content-Disposition", "attachment; filename=\"sztanga-" + nazwa + "-" + dzis + "\"");
@@ -67,6 +93,26 @@ void pomiaryCsv(db::Baza& b, const std::string& id, std::string& out) {
     dane::dopiszWiersz(out, {"data", "nazwa", "wymiar"});
     db::Result r = b.query(kPomiary, {db::text(id)});
     while (r.next()) dane::dopiszWiersz(out, {r.text(0), r.text(1), liczba(r, 2)});
+}
+
+void serieCsv(db::Baza& b, const std::string& id, std::string& out) {
+    dane::dopiszWiersz(out, {"data", "cwiczenie", "kolejnosc", "powtorzenia", "ciezar", "rodzaj", "rpe", "czas",
+                             "notatka"});
+    std::map<std::pair<std::int64_t, std::string>, std::string> notatki;
+    {
+        db::Result n = b.query(kNotatki, {db::text(id), db::text(id)});
+        while (n.next()) notatki[{n.int64(3), n.text(0)}] = n.text(2);
+    }
+    db::Result r = b.query(kSerie, {db::text(id), db::text(id)});
+    while (r.next()) {
+        std::string notatka;
+        if (auto it = notatki.find({r.int64(8), r.text(0)}); it != notatki.end()) {
+            notatka = std::move(it->second);
+            notatki.erase(it);
+        }
+        dane::dopiszWiersz(out, {r.text(0), r.text(1), std::to_string(r.int64(2)), std::to_string(r.int64(3)),
+                                 liczbaSetnych(r.int64(4)), r.text(5), rpe(r.int64(6)), sekundy(r.int64(7)), notatka});
+    }
 }
 
 // The backup: objects for the few settings, own exercises and plan rows,
@@ -144,6 +190,37 @@ void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
             sep = ",\n";
         }
     }
+    out += "\n],\n\"serie_kolumny\": [\"data\", \"cwiczenie\", \"kolejnosc\", \"powtorzenia\", \"ciezar\", \"rodzaj\", "
+           "\"rpe\", \"czas\"],\n\"serie\": [";
+    {
+        db::Result r = b.query(kSerie, {db::text(id), db::text(id)});
+        const char* sep = "\n";
+        while (r.next()) {
+            out += sep;
+            out += "[\"" + r.text(0) + "\", ";
+            appendJsonString(out, r.text(1));
+            const std::string p = rpe(r.int64(6)), c = sekundy(r.int64(7));
+            out += ", " + std::to_string(r.int64(2)) + ", " + std::to_string(r.int64(3)) + ", " +
+                   liczbaSetnych(r.int64(4)) + ", ";
+            appendJsonString(out, r.text(5));
+            out += ", " + (p.empty() ? std::string("null") : p) + ", " + (c.empty() ? std::string("null") : c) + "]";
+            sep = ",\n";
+        }
+    }
+    out += "\n],\n\"notatki_kolumny\": [\"data\", \"cwiczenie\", \"tresc\"],\n\"notatki\": [";
+    {
+        db::Result r = b.query(kNotatki, {db::text(id), db::text(id)});
+        const char* sep = "\n";
+        while (r.next()) {
+            out += sep;
+            out += "[\"" + r.text(0) + "\", ";
+            appendJsonString(out, r.text(1));
+            out += ", ";
+            appendJsonString(out, r.text(2));
+            out += "]";
+            sep = ",\n";
+        }
+    }
     out += "\n]\n}\n";
 }
 
@@ -167,6 +244,9 @@ void eksport(App& app, http::Response& w, http::Request& r) {
     } else if (co == "pomiary.csv") {
         pomiaryCsv(b, id, w.body);
         plik(w, kCsv, "pomiary", dzis + ".csv");
+    } else if (co == "serie.csv") {
+        serieCsv(b, id, w.body);
+        plik(w, kCsv, "serie", dzis + ".csv");
     } else if (co == "kopia.json") {
         kopiaJson(b, id, w.body);
         plik(w, "application/json; charset=utf-8", "kopia", dzis + ".json");

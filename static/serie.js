@@ -54,7 +54,7 @@
     var pole = el('div', { 'class': 'pole-krokowe' });
     pole.appendChild(el('label', { 'for': id }, etykieta));
     var obudowa = el('span', { 'class': 'krokowe' });
-    var wejscie = el('input', { type: 'text', id: id, name: nazwa, inputmode: tryb, autocomplete: 'off', required: '' });
+    var wejscie = el('input', { type: 'text', id: id, 'data-pole': nazwa, inputmode: tryb, autocomplete: 'off' });
     wejscie.value = wartosc;
     function przycisk(kierunek) {
       var b = el('button', { type: 'button', 'class': 'krok drugorzedny' }, kierunek > 0 ? '+' : '−');
@@ -80,8 +80,8 @@
   function wybierzRodzaj(obecny) {
     var id = 'seria-pole-' + (++licznik);
     var l = el('div', { 'class': 'pole-krokowe' });
-    l.appendChild(el('label', { 'for': id }, 'Rodzaj'));
-    var s = el('select', { name: 'Rodzaj', id: id });
+    l.appendChild(el('label', { 'for': id }, 'Rodzaj serii'));
+    var s = el('select', { 'data-pole': 'Rodzaj', id: id });
     [['robocza', 'robocza'], ['rozgrzewka', 'rozgrzewka'], ['drop', 'drop set'], ['upadek', 'do upadku']]
       .forEach(function (r) {
         var o = el('option', { value: r[0] }, r[1]);
@@ -96,10 +96,30 @@
     var id = 'seria-pole-' + (++licznik);
     var l = el('div', { 'class': 'pole-krokowe' });
     l.appendChild(el('label', { 'for': id }, etykieta));
-    var p = el('input', { type: 'text', name: nazwa, id: id, inputmode: 'decimal', autocomplete: 'off' });
+    var p = el('input', { type: 'text', 'data-pole': nazwa, id: id, inputmode: 'decimal', autocomplete: 'off' });
     p.value = wartosc || '';
     l.appendChild(p);
     return l;
+  }
+
+  // The fields of a group by their data-pole names; the weight with a dot.
+  function pobierz(grupa) {
+    var pola = {};
+    Array.prototype.forEach.call(grupa.querySelectorAll('[data-pole]'), function (p) {
+      pola[p.getAttribute('data-pole')] = p.value.trim();
+    });
+    if (pola.Ciezar) pola.Ciezar = pola.Ciezar.replace(',', '.');
+    return pola;
+  }
+
+  // Enter in a field of the group presses its button, as in a form.
+  function naEnter(grupa, przycisk) {
+    grupa.addEventListener('keydown', function (e) {
+      if (e.key === 'Enter' && e.target.tagName === 'INPUT') {
+        e.preventDefault();
+        przycisk.click();
+      }
+    });
   }
 
   function opisSerii(s) {
@@ -116,7 +136,7 @@
     var liczby = wiersz.querySelectorAll('td.liczba');
     this.cel = { powtorzenia: liczby[0] ? liczby[0].textContent.trim() : '', ciezar: liczby[1] ? liczby[1].textContent.trim() : '' };
     this.blok = el('div', { 'class': 'serie-cwiczenia' });
-    this.lista = el('ol', { 'class': 'dzisiejsze-serie', 'aria-label': 'Serie dziś: ' + nazwa });
+    this.lista = el('ol', { 'class': 'dzisiejsze-serie' });
     this.stan = el('p', { 'class': 'stan-serii', role: 'status' });
     this.blok.appendChild(this.lista);
     komorka.appendChild(this.blok);
@@ -124,13 +144,12 @@
 
   Cwiczenie.prototype.formularz = function (ostatnia) {
     var self = this;
-    var f = el('form', { 'class': 'dodaj-serie', method: 'post', action: '/seria/dodaj' });
-    f.appendChild(el('input', { type: 'hidden', name: 'Nazwa', value: this.nazwa }));
+    var f = el('div', { 'class': 'dodaj-serie', role: 'group', 'aria-label': 'Nowa seria: ' + this.nazwa });
     var rzad = el('div', { 'class': 'rzad' });
     var kg = ostatnia ? String(ostatnia.ciezar).replace('.', ',') : this.cel.ciezar;
     var powt = ostatnia ? String(ostatnia.powtorzenia) : this.cel.powtorzenia;
     rzad.appendChild(krokowe('Ciezar', 'Ciężar serii (kg)', kg, KROK_KG, 'decimal'));
-    rzad.appendChild(krokowe('Powtorzenia', 'Powtórzenia serii', powt, KROK_POWT, 'numeric'));
+    rzad.appendChild(krokowe('Powtorzenia', 'Ile powtórzeń', powt, KROK_POWT, 'numeric'));
     f.appendChild(rzad);
     var wiecej = el('details', { 'class': 'szczegoly-serii' });
     wiecej.appendChild(el('summary', {}, 'Rodzaj, RPE, notatka'));
@@ -141,25 +160,24 @@
     var idNotatki = 'seria-pole-' + (++licznik);
     var n = el('div', { 'class': 'pole-krokowe' });
     n.appendChild(el('label', { 'for': idNotatki }, 'Notatka'));
-    this.notatka = el('textarea', { name: 'Notatka', id: idNotatki, rows: '2', maxlength: '1000' });
+    this.notatka = el('textarea', { 'data-pole': 'Notatka', id: idNotatki, rows: '2', maxlength: '1000' });
     n.appendChild(this.notatka);
     wiecej.appendChild(n);
     f.appendChild(wiecej);
-    var b = el('button', { type: 'submit', 'aria-label': 'Dodaj serię: ' + this.nazwa }, 'Dodaj serię');
+    var b = el('button', { type: 'button', 'aria-label': 'Dodaj serię: ' + this.nazwa }, 'Dodaj serię');
     f.appendChild(b);
-    f.addEventListener('submit', function (e) {
-      e.preventDefault();
-      var pola = {};
-      Array.prototype.forEach.call(f.elements, function (p) { if (p.name) pola[p.name] = p.value.trim(); });
-      pola.Ciezar = pola.Ciezar.replace(',', '.');
+    naEnter(f, b);
+    b.addEventListener('click', function () {
+      var pola = pobierz(f);
+      pola.Nazwa = self.nazwa;
       b.disabled = true;
       wyslij('/seria/dodaj', pola).then(function (o) {
         b.disabled = false;
         self.odpowiedz(o);
         if (o.zapisano) {
           document.dispatchEvent(new CustomEvent('sztanga:seria'));
-          f.querySelector('select[name="Rodzaj"]').value = 'robocza';
-          f.querySelector('input[name="RPE"]').value = '';
+          f.querySelector('[data-pole="Rodzaj"]').value = 'robocza';
+          f.querySelector('[data-pole="RPE"]').value = '';
         }
       }, function () {
         b.disabled = false;
@@ -191,7 +209,7 @@
   // The row's "Zrobione dziś" mark follows the day's record.
   Cwiczenie.prototype.oznacz = function (podsumowanie) {
     var p = this.komorka.querySelector('p.zrobione-dzis');
-    var formularz = this.komorka.querySelector('form:not(.dodaj-serie)');
+    var formularz = this.komorka.querySelector('form');
     if (!podsumowanie) {
       if (p) p.remove();
       this.wiersz.classList.remove('zrobione');
@@ -241,28 +259,28 @@
   Cwiczenie.prototype.poprawianie = function (li, s) {
     var self = this;
     li.textContent = '';
-    var f = el('form', { 'class': 'popraw-serie' });
+    var f = el('div', { 'class': 'popraw-serie', role: 'group', 'aria-label': 'Poprawa serii ' + s.numer });
     var rzad = el('div', { 'class': 'rzad' });
-    rzad.appendChild(krokowe('Ciezar', 'Nowy ciężar (kg)', s.ciezarPolski, KROK_KG, 'decimal'));
-    rzad.appendChild(krokowe('Powtorzenia', 'Nowe powtórzenia', String(s.powtorzenia), KROK_POWT, 'numeric'));
+    rzad.appendChild(krokowe('Ciezar', 'Ciężar serii po poprawce (kg)', s.ciezarPolski, KROK_KG, 'decimal'));
+    rzad.appendChild(krokowe('Powtorzenia', 'Ile powtórzeń po poprawce', String(s.powtorzenia), KROK_POWT, 'numeric'));
     rzad.appendChild(wybierzRodzaj(s.rodzaj));
     rzad.appendChild(poleTekstowe('RPE', 'RPE (1–10)', s.rpePolskie));
     f.appendChild(rzad);
-    var zapisz = el('button', { type: 'submit' }, 'Zapisz serię');
+    var zapisz = el('button', { type: 'button' }, 'Zapisz serię');
     var anuluj = el('button', { type: 'button', 'class': 'drugorzedny' }, 'Anuluj');
     f.appendChild(zapisz);
     f.appendChild(anuluj);
     anuluj.addEventListener('click', function () { self.odswiez(); });
-    f.addEventListener('submit', function (e) {
-      e.preventDefault();
-      var pola = { Seria: String(s.id), Czas: s.czas === null ? '' : String(s.czas) };
-      Array.prototype.forEach.call(f.elements, function (p) { if (p.name) pola[p.name] = p.value.trim(); });
-      pola.Ciezar = pola.Ciezar.replace(',', '.');
+    naEnter(f, zapisz);
+    zapisz.addEventListener('click', function () {
+      var pola = pobierz(f);
+      pola.Seria = String(s.id);
+      pola.Czas = s.czas === null ? '' : String(s.czas);
       wyslij('/seria/popraw', pola).then(function (o) { self.odpowiedz(o); if (!o.zapisano) self.odswiez(); },
         function () { self.pokaz('Nie udało się poprawić serii — sprawdź połączenie.', true); });
     });
     li.appendChild(f);
-    f.querySelector('input[name="Ciezar"]').focus();
+    f.querySelector('[data-pole="Ciezar"]').focus();
   };
 
   Cwiczenie.prototype.odswiez = function () {

@@ -330,6 +330,22 @@ TEST_F(Serie, TheHistoryShowsEachDaysSetsAndCountsWorkingSetsAsDone) {
     EXPECT_NE(r.body.find("href=\"/dzien/?Data=2019-05-01\">Trening dnia"), std::string::npos);
 }
 
+TEST_F(Serie, TheExportCarriesEverySetAndNote) {
+    dodaj("60", "8", "rozgrzewka");
+    post("/seria/dodaj", {{"Nazwa", "Przysiad"}, {"Ciezar", "102,25"}, {"Powtorzenia", "5"}, {"RPE", "8,5"},
+                          {"Czas", "40"}, {"Notatka", "lewy bark, \"ciężko\""}});
+    post("/seria/dodaj", {{"Nazwa", "Tajne Oli"}, {"Ciezar", "1"}, {"Powtorzenia", "1"}}, t->sessionFor(ola));
+    EXPECT_EQ(get("/eksport/serie.csv").body,
+              "data,cwiczenie,kolejnosc,powtorzenia,ciezar,rodzaj,rpe,czas,notatka\r\n"
+              "2019-05-01,Przysiad,1,8,60,rozgrzewka,,,\"lewy bark, \"\"ciężko\"\"\"\r\n"
+              "2019-05-01,Przysiad,2,5,102.25,robocza,8.5,40,\r\n");
+    const std::string kopia = get("/eksport/kopia.json").body;
+    EXPECT_TRUE(contains(kopia, "\"serie\": [\n[\"2019-05-01\", \"Przysiad\", 1, 8, 60, \"rozgrzewka\", null, null],\n"
+                                "[\"2019-05-01\", \"Przysiad\", 2, 5, 102.25, \"robocza\", 8.5, 40]\n]"))
+        << kopia;
+    EXPECT_TRUE(contains(kopia, "\"notatki\": [\n[\"2019-05-01\", \"Przysiad\", \"lewy bark, \\\"ciężko\\\"\"]\n]")) << kopia;
+}
+
 TEST_F(Serie, ASaveSentAgainWithItsKeyIsAddedOnce) {
     const http::Pairs form{{"Nazwa", "Przysiad"}, {"Ciezar", "100"}, {"Powtorzenia", "5"},
                            {"Klucz", "c0ffee00-1111-2222-3333-444455556666"}};

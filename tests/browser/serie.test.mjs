@@ -31,11 +31,11 @@ test('sets recorded, corrected and removed in place keep the day, the marks, the
   const page = await otworz(context, suite.server);
   await page.goto(`${suite.server.url}/wypisz/`);
   const wiersz = page.locator('table.dziennik tbody tr').filter({ hasText: NAZWA });
-  const formularz = wiersz.locator('form.dodaj-serie');
+  const formularz = wiersz.locator('.dodaj-serie');
   await formularz.waitFor();
   // Pre-filled from the last set, and without one from the target.
   assert.equal(await formularz.getByLabel('Ciężar serii (kg)', { exact: true }).inputValue(), '100');
-  assert.equal(await formularz.getByLabel('Powtórzenia serii', { exact: true }).inputValue(), '5');
+  assert.equal(await formularz.getByLabel('Ile powtórzeń', { exact: true }).inputValue(), '5');
 
   const rekordDnia = () => sql(`SELECT R.powtorzenia, R.ciezar, R.serie FROM trening_rzeczywisty R
     WHERE R.id_uzytkownik=${user.id} AND R.data_t=${q(dzis)}`);
@@ -60,10 +60,10 @@ test('sets recorded, corrected and removed in place keep the day, the marks, the
 
   async function dodaj(ciezar, powt, rodzaj = 'robocza') {
     await formularz.getByLabel('Ciężar serii (kg)', { exact: true }).fill(ciezar);
-    await formularz.getByLabel('Powtórzenia serii', { exact: true }).fill(powt);
+    await formularz.getByLabel('Ile powtórzeń', { exact: true }).fill(powt);
     if (rodzaj !== 'robocza') {
       await formularz.locator('summary').click();
-      await formularz.getByLabel('Rodzaj', { exact: true }).selectOption(rodzaj);
+      await formularz.getByLabel('Rodzaj serii', { exact: true }).selectOption(rodzaj);
     }
     const odp = page.waitForResponse((r) => r.url().endsWith('/seria/dodaj'));
     await formularz.getByRole('button', { name: `Dodaj serię: ${NAZWA}` }).click();
@@ -90,7 +90,7 @@ test('sets recorded, corrected and removed in place keep the day, the marks, the
 
   // The second working set was one repetition short.
   await wiersz.getByRole('button', { name: 'Popraw serię 3' }).click();
-  await wiersz.getByLabel('Nowe powtórzenia', { exact: true }).fill('4');
+  await wiersz.getByLabel('Ile powtórzeń po poprawce', { exact: true }).fill('4');
   await Promise.all([page.waitForResponse((r) => r.url().endsWith('/seria/popraw')),
     wiersz.getByRole('button', { name: 'Zapisz serię' }).click()]);
   await page.waitForFunction(() => document.querySelectorAll('.dzisiejsze-serie li .opis-serii').length === 4);
