@@ -55,7 +55,7 @@ void dolaczSerie(db::Baza& b, const std::string& id, Historia& h) {
             Dzien& d = it->second;
             w.Notatka = std::move(d.notatka);
             if (d.maks >= 0) {
-                w.Objetosc = static_cast<std::int64_t>(std::llround(static_cast<double>(d.objetosc) / 100.0));
+                w.Objetosc = kgPolskie(d.objetosc);
                 w.Maks = kgPolskie(d.maks);
                 w.MaksLiczba = kgLiczba(d.maks);
             }
@@ -69,11 +69,14 @@ void dolaczSerie(db::Baza& b, const std::string& id, Historia& h) {
             najMaks = m;
             h.NajMaks = {w.Maks, w.DataPolska};
         }
-        const double o = static_cast<double>(w.Objetosc);
+        std::string liczba = w.Objetosc;
+        for (char& c : liczba)
+            if (c == ',') c = '.';
+        const double o = liczba.empty() ? 0 : std::stod(liczba);
         if (!jestO || o >= najObj) {
             jestO = true;
             najObj = o;
-            h.NajObjetosc = {std::to_string(w.Objetosc), w.DataPolska};
+            h.NajObjetosc = {w.Objetosc, w.DataPolska};
         }
     }
 }
