@@ -39,7 +39,7 @@ TEST_F(WymiaryCiala, EmptyHistoryPrintsEmptyListAndSaysSo) {
     EXPECT_TRUE(contains(r.body, "Nie masz jeszcze zapisanych pomiarów wagi")) << r.body;
     EXPECT_TRUE(contains(r.body, "<form method=\"post\" action=\"/wymiary/\">"));
     for (const char* pole : {"talia", "biodra", "waga"}) {
-        EXPECT_TRUE(contains(r.body, std::string("<input type=\"number\" name=\"") + pole + "\"")) << pole;
+        EXPECT_TRUE(contains(r.body, std::string("<input type=\"text\" name=\"") + pole + "\"")) << pole;
     }
 }
 

@@ -71,6 +71,8 @@
       var komorka = w.querySelector('td.zapis');
       var formularz = komorka && komorka.querySelector('form');
       if (!c || !komorka || !formularz) return;
+      // The best so far: a weight far above it is asked about (liczby.js).
+      if (c.rekord !== null && c.rekord !== undefined) formularz.setAttribute('data-rekord', String(c.rekord));
       if (c.zrobione) {
         w.classList.add('zrobione');
         var p = znacznik('zrobione-dzis', 'Zrobione dziś:', c.zrobione);

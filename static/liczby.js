@@ -1,8 +1,11 @@
-// Weights and body measurements with a decimal comma: "62,5" is accepted in
-// every browser language and sent as "62.5".  A number field of the browser
-// takes the comma only where the browser speaks a comma language (and loses
-// the value elsewhere), so these fields become text fields that take digits
-// with one comma or dot, checked here against the field's min and max.
+// Every number field of the pages takes a comma or a dot in every browser
+// language: "62,5" is accepted and sent as "62.5".  A number field of the
+// browser takes the comma only where the browser speaks a comma language
+// (elsewhere it drops it: "2,5" became 25), so the pages' number fields are
+// text fields (data-min, data-max and data-miejsca, the places after the
+// comma: 2 for weights, 1 for body measurements, 0 for counts) checked here;
+// a field that cannot take what was typed says why and is not sent.  A number
+// field of the browser's own kind left on a page becomes such a field.
 //
 // On the log, weight and repetitions get − / + buttons; their steps are the
 // progression's (from /konto/), or 2.5 kg and 1 repetition when it has none.
@@ -11,52 +14,60 @@
   if (window.sztangaLiczby) return;
   window.sztangaLiczby = true;
 
-  var POLA = 'input[name="Ciezar"], input[name="waga"], input[name="talia"], input[name="biodra"]';
-  var WZOR = /^\s*\d+(?:[.,]\d+)?\s*$/;
+  var POLA = 'input[data-min], input[type="number"]';
+  var WZOR = /^\s*-?\d+(?:[.,]\d+)?\s*$/;
 
   function liczba(tekst) {
     return WZOR.test(tekst) ? Number(tekst.trim().replace(',', '.')) : NaN;
   }
 
-  // Places after the comma that the server keeps: two for weights, one for
-  // body measurements.
   function miejsca(pole) {
-    return pole.name === 'Ciezar' ? 2 : 1;
+    var m = pole.getAttribute('data-miejsca');
+    return m === null ? 2 : Number(m);
+  }
+
+  function polski(n) {
+    return String(n).replace('.', ',');
   }
 
   function sprawdz(pole) {
     var v = pole.value.trim();
     var min = Number(pole.getAttribute('data-min'));
     var max = Number(pole.getAttribute('data-max'));
+    var m = miejsca(pole);
     var n = liczba(v);
     var ulamek = /[.,](\d*)$/.exec(v);
     var blad = '';
-    if (v !== '' && (!isFinite(n) || n < min || n > max)) {
-      blad = 'Wpisz liczbę od ' + min + ' do ' + max + ', np. 62,5 (przecinek albo kropka).';
-    } else if (ulamek && ulamek[1].replace(/0+$/, '').length > miejsca(pole)) {
-      blad = miejsca(pole) === 2 ? 'Najwyżej dwa miejsca po przecinku, np. 61,25.' : 'Najwyżej jedno miejsce po przecinku, np. 80,4.';
+    if (v !== '' && (!isFinite(n) || n < min || n > max || (m === 0 && ulamek))) {
+      blad = m === 0 ? 'Wpisz liczbę całkowitą od ' + min + ' do ' + max + '.'
+        : 'Wpisz liczbę od ' + polski(min) + ' do ' + polski(max) + ', np. ' + (m === 1 ? '80,4' : '62,5') +
+          ' (przecinek albo kropka).';
+    } else if (ulamek && ulamek[1].replace(/0+$/, '').length > m) {
+      blad = m === 2 ? 'Najwyżej dwa miejsca po przecinku, np. 61,25.' : 'Najwyżej jedno miejsce po przecinku, np. 80,4.';
     }
     pole.setCustomValidity(blad);
   }
 
-  function naTekst(pole) {
-    if (pole.type !== 'number') {
-      // A text field of the page's own: checked the same way.
-      if (pole.hasAttribute('data-min')) {
-        pole.addEventListener('input', function () { sprawdz(pole); });
-        sprawdz(pole);
-      }
-      return;
+  // Places of a number field of the browser's own kind, from its step.
+  function miejscaKroku(krok) {
+    if (!krok || krok === 'any') return 2;
+    var k = String(krok).split('.')[1];
+    return k ? Math.min(2, k.length) : 0;
+  }
+
+  function przygotuj(pole) {
+    if (pole.type === 'number') {
+      pole.setAttribute('data-min', pole.getAttribute('min') || '0');
+      pole.setAttribute('data-max', pole.getAttribute('max') || '100000');
+      pole.setAttribute('data-miejsca', String(miejscaKroku(pole.getAttribute('step'))));
+      pole.removeAttribute('min');
+      pole.removeAttribute('max');
+      pole.removeAttribute('step');
+      pole.type = 'text';
+      pole.inputMode = miejsca(pole) > 0 ? 'decimal' : 'numeric';
+      pole.autocomplete = 'off';
+      pole.setAttribute('spellcheck', 'false');
     }
-    pole.setAttribute('data-min', pole.getAttribute('min') || '0');
-    pole.setAttribute('data-max', pole.getAttribute('max') || '100000');
-    pole.removeAttribute('min');
-    pole.removeAttribute('max');
-    pole.removeAttribute('step');
-    pole.type = 'text';
-    pole.inputMode = 'decimal';
-    pole.autocomplete = 'off';
-    pole.setAttribute('spellcheck', 'false');
     pole.addEventListener('input', function () { sprawdz(pole); });
     sprawdz(pole);
   }
@@ -70,10 +81,6 @@
   }
 
   var kroki = { ciezar: 2.5, powtorzenia: 1 };
-
-  function polski(n) {
-    return String(n).replace('.', ',');
-  }
 
   // "Więcej ciężaru (+2,5 kg)", "Mniej powtórzeń (−1)".
   function opisz(przycisk) {
@@ -144,14 +151,44 @@
 
   function start() {
     var pola = document.querySelectorAll(POLA);
-    for (var i = 0; i < pola.length; i++) naTekst(pola[i]);
+    for (var i = 0; i < pola.length; i++) przygotuj(pola[i]);
     var dziennik = document.querySelectorAll('.dziennik td.zapis input[name="Ciezar"], .dziennik td.zapis input[name="Powtorzenia"]');
     for (var j = 0; j < dziennik.length; j++) dodajKroki(dziennik[j]);
     if (dziennik.length > 0) wczytajKroki();
   }
 
+  // A weight far above the exercise's best (data-rekord of the form: more
+  // than half as much again) or over 500 kg is asked about once before it is
+  // sent: "800 kg to ponad 2× Twój rekord 385 kg — zapisać?".  The text of
+  // the question, or '' when there is nothing to ask.
+  function pytanie(formularz, pole) {
+    var w = liczba(pole.value);
+    if (!isFinite(w)) return '';
+    var rekord = Number(formularz.getAttribute('data-rekord'));
+    if (formularz.hasAttribute('data-rekord') && rekord > 0 && w > 1.5 * rekord) {
+      var razy = Math.floor(w / rekord * 2) / 2;
+      if (razy * rekord >= w) razy -= 0.5;  // "ponad": strictly more
+      return polski(w) + ' kg to ponad ' + polski(razy) + '× Twój rekord ' + polski(rekord) + ' kg — zapisać?';
+    }
+    if (w > 500) return polski(w) + ' kg to ponad 500 kg — zapisać?';
+    return '';
+  }
+
   // The comma goes out as a dot, whatever the browser's language.
   document.addEventListener('submit', function (e) {
+    var ciezar = e.target.querySelector ? e.target.querySelector('input[name="Ciezar"]') : null;
+    if (ciezar) {
+      var q = pytanie(e.target, ciezar);
+      var wartosc = String(liczba(ciezar.value));
+      if (q && e.target.getAttribute('data-potwierdzony') !== wartosc) {
+        if (!window.confirm(q)) {
+          e.preventDefault();
+          e.stopImmediatePropagation();
+          return;
+        }
+        e.target.setAttribute('data-potwierdzony', wartosc);
+      }
+    }
     var pola = e.target.querySelectorAll ? e.target.querySelectorAll(POLA) : [];
     for (var i = 0; i < pola.length; i++) {
       if (WZOR.test(pola[i].value)) pola[i].value = pola[i].value.trim().replace(',', '.');

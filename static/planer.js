@@ -45,7 +45,8 @@
 
     POLA.forEach(function (n) {
       var pole = formularz.querySelector('[name="' + n + '"]');
-      if (pole && pole.value === '' && u[n] !== undefined) pole.value = String(u[n]);
+      // A step of 2.5 kg shows as the page writes it, "2,5".
+      if (pole && pole.value === '' && u[n] !== undefined) pole.value = String(u[n]).replace('.', ',');
     });
     // The stored settings stand where the note "not filled in" was, above the button.
     var podpowiedz = formularz.querySelector('p.podpowiedz');

@@ -1,6 +1,7 @@
 // "/dane/dzisiaj": for each exercise of the user's plan, what was recorded
 // today and the last entry before today, as JSON for the log page's script
-// ("Zrobione dziś: 8 × 85 kg × 3", "Ostatnio: 8 × 85 kg, 19.12.2026").
+// ("Zrobione dziś: 8 × 85 kg × 3", "Ostatnio: 8 × 85 kg, 19.12.2026"), and
+// the heaviest weight recorded ("rekord": 102.5, or null).
 // Reads only.
 #include "pages/daty.h"
 #include "training/dzisiaj.h"
@@ -26,6 +27,12 @@ constexpr const char* kOstatnie =
     "SELECT R.data_t, R.powtorzenia, R.ciezar, R.serie FROM baza.trening_rzeczywisty AS R, baza.cwiczenie AS C "
     "WHERE C.id_cwiczenie = R.id_cwiczenia AND C.nazwa = ? AND (C.uzytkownik = ? OR C.uzytkownik = 1) AND "
     "R.id_uzytkownik = ? ORDER BY R.data_t DESC LIMIT 2";
+// The heaviest weight of the exercise ever recorded, for the page's question
+// before a weight far above it is saved.
+constexpr const char* kRekord =
+    "SELECT COUNT(*), IFNULL(MAX(R.ciezar), 0) FROM baza.trening_rzeczywisty AS R, baza.cwiczenie AS C "
+    "WHERE C.id_cwiczenie = R.id_cwiczenia AND C.nazwa = ? AND (C.uzytkownik = ? OR C.uzytkownik = 1) AND "
+    "R.id_uzytkownik = ?";
 
 }  // namespace
 
@@ -53,8 +60,14 @@ void daneDzisiaj(App& app, http::Response& w, http::Request& r) {
                 ostatnio = base::jsonString(std::to_string(powt) + " × " + ciezar + " kg, " + dataPolska(data));
             }
         }
+        std::string rekord = "null";
+        {
+            db::Result r = b.query(kRekord, {db::text(nazwa), db::text(id), db::text(id)});
+            if (r.next() && r.int64(0) > 0) rekord = zKropka(dziesietna(r, 1));
+        }
         if (byly.size() > 1) json += ',';
-        json += "{\"nazwa\":" + base::jsonString(nazwa) + ",\"zrobione\":" + zrobione + ",\"ostatnio\":" + ostatnio + "}";
+        json += "{\"nazwa\":" + base::jsonString(nazwa) + ",\"zrobione\":" + zrobione + ",\"ostatnio\":" + ostatnio +
+                ",\"rekord\":" + rekord + "}";
     }
     json += "]}";
     w.contentType = "application/json; charset=utf-8";

@@ -297,7 +297,7 @@ test('a log post without any number says what to do', { skip }, async () => {
        SELECT id_cwiczenie, ${id}, 10, 20, 3 FROM cwiczenie WHERE nazwa=${q('Brzuszki')} AND uzytkownik=1`);
   await page.goto(`${suite.server.url}/wypisz/`);
   await Promise.all([page.waitForEvent('load'), page.locator('td.zapis form').evaluate((f) => {
-    for (const i of f.querySelectorAll('input[type="number"], input[name="Ciezar"]')) i.value = '';
+    for (const i of f.querySelectorAll('input[data-min]')) i.value = '';
     f.submit();
   })]);
   const [tekst] = await widoczne(page, '.komunikat');
