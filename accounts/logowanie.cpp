@@ -11,6 +11,7 @@
 
 #include "accounts/haslo.h"
 #include "accounts/proby.h"
+#include "accounts/znacznik.h"
 #include "base/abandon.h"
 #include "http/browser_guard.h"
 #include "pages/records.h"
@@ -107,6 +108,7 @@ void logowanieHandler(App& app, StanKont& s, http::Response& w, http::Request& r
             }
             for (const std::string& id : ids) {
                 setCookie(app, w, r, id);
+                wydajZnacznik(app, s, w, id);
                 renderFile(w, "start.html", tmpl::value(strona("/start")));
             }
             app.console.line("1");

@@ -24,9 +24,9 @@ protected:
     // A successful login: its session token, checked on the way.
     std::string zalogowany(const std::string& cookie = "") {
         Reply r = zaloguj("ala", "tajne hasło", cookie);
-        EXPECT_EQ(r.setCookies.size(), 1u);
-        auto tok = r.setCookies.empty() ? std::nullopt : token(r.setCookies[0]);
-        EXPECT_TRUE(tok) << (r.setCookies.empty() ? "no cookie" : r.setCookies[0]);
+        EXPECT_EQ(r.cookiesNamed("logowanie").size(), 1u);
+        auto tok = r.cookiesNamed("logowanie").empty() ? std::nullopt : token(r.cookiesNamed("logowanie")[0]);
+        EXPECT_TRUE(tok) << (r.cookiesNamed("logowanie").empty() ? "no cookie" : r.cookiesNamed("logowanie")[0]);
         return tok.value_or("");
     }
     std::string id;
@@ -39,13 +39,13 @@ TEST_F(Logowanie, RightPasswordOpensSessionAndAnswersWithStartPage) {
     EXPECT_TRUE(contains(r.body, kStronaStartowa));
     EXPECT_TRUE(pelnaStrona(r.body));
 
-    ASSERT_EQ(r.setCookies.size(), 1u);
-    auto tok = token(r.setCookies[0]);
-    ASSERT_TRUE(tok) << r.setCookies[0];
+    ASSERT_EQ(r.cookiesNamed("logowanie").size(), 1u);
+    auto tok = token(r.cookiesNamed("logowanie")[0]);
+    ASSERT_TRUE(tok) << r.cookiesNamed("logowanie")[0];
     EXPECT_EQ(sesja(*tok), id);
     // Expires two hours after the login; no Path, no Domain.
     auto exp = std::chrono::duration_cast<seconds>((t->now + seconds(7200)).time_since_epoch()).count();
-    EXPECT_TRUE(contains(r.setCookies[0], ("; Expires=" + http::httpDate(exp) + ";").c_str())) << r.setCookies[0];
+    EXPECT_TRUE(contains(r.cookiesNamed("logowanie")[0], ("; Expires=" + http::httpDate(exp) + ";").c_str())) << r.cookiesNamed("logowanie")[0];
 
     ASSERT_EQ(r.lines.size(), 8u);
     EXPECT_EQ((Lines{r.lines[0], r.lines[1], r.lines[2], r.lines[3], r.lines[4]}), (Lines{"2", "2", "2", "2", "tt"}));
@@ -75,7 +75,7 @@ TEST_F(Logowanie, FailedLoginShowsLoginPageAndKeepsTheSession) {
         Reply r = zaloguj(c.login, c.haslo, "logowanie=" + tok);
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
-        EXPECT_TRUE(r.setCookies.empty());
+        EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
         EXPECT_TRUE(contains(r.body, kStronaLogowania));
         EXPECT_FALSE(contains(r.body, kUtworzone));
         EXPECT_EQ(sesja(tok), id);
@@ -84,8 +84,8 @@ TEST_F(Logowanie, FailedLoginShowsLoginPageAndKeepsTheSession) {
 
 TEST_F(Logowanie, LoginComparesByTheColumnCollation) {
     Reply r = zaloguj("ALA", "tajne hasło");
-    ASSERT_EQ(r.setCookies.size(), 1u);
-    EXPECT_EQ(sesja(token(r.setCookies[0]).value_or("")), id);
+    ASSERT_EQ(r.cookiesNamed("logowanie").size(), 1u);
+    EXPECT_EQ(sesja(token(r.cookiesNamed("logowanie")[0]).value_or("")), id);
 }
 
 TEST_F(Logowanie, GetEndsTheSessionWhateverTheQuery) {
@@ -94,8 +94,8 @@ TEST_F(Logowanie, GetEndsTheSessionWhateverTheQuery) {
     ASSERT_FALSE(r.abandoned) << r.error;
     EXPECT_TRUE(contains(r.body, kStronaLogowania));
     EXPECT_FALSE(contains(r.body, kUtworzone));
-    ASSERT_EQ(r.setCookies.size(), 1u);
-    EXPECT_TRUE(r.setCookies[0].starts_with("logowanie=; Expires=")) << r.setCookies[0];
+    ASSERT_EQ(r.cookiesNamed("logowanie").size(), 1u);
+    EXPECT_TRUE(r.cookiesNamed("logowanie")[0].starts_with("logowanie=; Expires=")) << r.cookiesNamed("logowanie")[0];
     ASSERT_EQ(r.lines.size(), 3u);
     EXPECT_EQ(r.lines[0], "tt");
     EXPECT_TRUE(liniaCiasteczka(r.lines[1], ""));
@@ -124,12 +124,12 @@ TEST_F(Logowanie, AVisitFromAnotherSiteKeepsTheSession) {
         Reply r = t->call("GET", "/logowanie", {}, "logowanie=" + tok, naglowki);
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_TRUE(contains(r.body, kStronaLogowania));
-        EXPECT_TRUE(r.setCookies.empty());
+        EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
         EXPECT_EQ(r.lines, Lines{"GET"});
         EXPECT_EQ(sesja(tok), id);
     }
     Reply wlasna = t->call("GET", "/logowanie", {}, "logowanie=" + tok, {{"Sec-Fetch-Site", "same-origin"}});
-    ASSERT_EQ(wlasna.setCookies.size(), 1u);
+    ASSERT_EQ(wlasna.cookiesNamed("logowanie").size(), 1u);
     EXPECT_EQ(sesja(tok), "");
 }
 
@@ -141,7 +141,7 @@ TEST_F(Logowanie, OtherMethodsGetAnEmptyPage) {
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.body, "");
-        EXPECT_TRUE(r.setCookies.empty());
+        EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
         EXPECT_EQ(r.lines, Lines{m});
         EXPECT_EQ(sesja(tok), id);
     }
@@ -187,7 +187,7 @@ TEST_F(Logowanie, SessionExpiresOnTheServer) {
     ASSERT_FALSE(po.abandoned) << po.error;
     EXPECT_TRUE(contains(po.body, kBrakDostepu));
     EXPECT_TRUE(po.lines.empty());
-    EXPECT_TRUE(po.setCookies.empty());
+    EXPECT_TRUE(po.cookiesNamed("logowanie").empty());
     EXPECT_EQ(t->sesje.size(), 0u);  // the expired entry was removed when found
 }
 
@@ -209,7 +209,7 @@ TEST_F(Logowanie, StartPageForEverybody) {
                 EXPECT_TRUE(contains(r.body, kStronaStartowa));
                 EXPECT_TRUE(pelnaStrona(r.body));
                 EXPECT_TRUE(r.lines.empty());
-                EXPECT_TRUE(r.setCookies.empty());
+                EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
             }
         }
     }
@@ -261,7 +261,7 @@ TEST(BramaDostepu, UnknownVisitorsGetTheAccessDeniedPageAndNothingElse) {
             EXPECT_TRUE(contains(r.body, "href=\"/rejestracja/\""));
             EXPECT_TRUE(pelnaStrona(r.body));
             EXPECT_TRUE(r.lines.empty());
-            EXPECT_TRUE(r.setCookies.empty());
+            EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
         }
     }
     EXPECT_EQ(b.sesje.size(), 1u);  // the expired entry went when it was found
@@ -273,7 +273,7 @@ TEST(BramaDostepu, WithoutTheDatabaseLoginAbandonsAndStartStillWorks) {
     EXPECT_TRUE(r.abandoned);
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(r.lines, Lines{"2"});
-    EXPECT_TRUE(r.setCookies.empty());
+    EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
     EXPECT_EQ(b.sesje.size(), 0u);
 
     Reply s = b.call("GET", "/start/");

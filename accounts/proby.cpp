@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "accounts/haslo.h"
+#include "accounts/znacznik.h"
 #include "base/abandon.h"
 
 namespace sztanga {
@@ -30,7 +31,7 @@ DostepDoBazy::DostepDoBazy(App& app, StanKont& s) : s_(s) {
 DostepDoBazy::~DostepDoBazy() { s_.dostepDoBazy.release(); }
 
 ProbaLogowania::ProbaLogowania(App& app, StanKont& s, const http::Request& r)
-    : app_(app), s_(s), adres_(kluczAdresu(r.clientAddress)) {}
+    : app_(app), s_(s), r_(r), adres_(kluczAdresu(r.clientAddress)) {}
 
 // The address's attempt counts only when a hash was computed and none matched.
 ProbaLogowania::~ProbaLogowania() {
@@ -54,7 +55,13 @@ bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std
     }
     const std::string para = adres_ + " " + id;
     bool pobrane = false;
-    if (!konta_.contains(id) && !s_.znaneAdresy.contains(para, now)) {
+    std::optional<std::string> znacznik;  // the device mark whose budget this attempt spends
+    const bool liczyKonto = !konta_.contains(id) && !s_.znaneAdresy.contains(para, now);
+    if (liczyKonto) {
+        znacznik = znacznikProby(app_, s_, r_, id);
+        if (znacznik && !s_.nieudaneZeZnacznikiem.take(*znacznik, now)) znacznik.reset();
+    }
+    if (liczyKonto && !znacznik) {
         if (!s_.nieudaneNaKonto.take(id, now)) {
             odmowaKonta_ = true;
             if (!adres_.empty()) s_.skrotyZAdresu.giveBack(adres_, now);
@@ -76,6 +83,7 @@ bool ProbaLogowania::sprawdz(const std::string& id, const std::string& hash, std
         udana_ = true;
         s_.znaneAdresy.add(para, now);
     }
+    if (znacznik && zgodne != false) s_.nieudaneZeZnacznikiem.giveBack(*znacznik, now);
     if (pobrane && zgodne != false) {
         // No guess was made, or it was right: the account's attempt comes back.
         s_.nieudaneNaKonto.giveBack(id, now);

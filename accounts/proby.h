@@ -5,7 +5,9 @@
 // and one of every account whose password it checks (`StanKont::nieudane*`);
 // a successful one gives them back, so only failures count.  An address that
 // logged in to an account lately is spared that account's limit, so that
-// somebody guessing an account's password does not lock its owner out.  Every
+// somebody guessing an account's password does not lock its owner out; so is
+// a browser carrying the account's device mark, within the mark's own budget
+// of failures (accounts/znacznik.h).  Every
 // hash, right password or not, also spends one of the address's hashing
 // budget (`StanKont::skrotyZAdresu`), and an address waits for at most its
 // share of the hashing slots.  An attempt that its address's limits refuse is
@@ -64,6 +66,7 @@ public:
 private:
     App& app_;
     StanKont& s_;
+    const http::Request& r_;
     std::string adres_;
     bool adresPobrany_ = false;  // this attempt spent one of its address
     bool odmowa_ = false;        // the address had none left

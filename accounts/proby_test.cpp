@@ -9,6 +9,7 @@
 
 #include "accounts/konta_fixture.h"
 #include "accounts/proby.h"
+#include "accounts/znacznik.h"
 
 namespace sztanga::test {
 namespace {
@@ -52,7 +53,7 @@ protected:
         t->accounts.opoznienieOdmowy = 0ms;
         ASSERT_TRUE(contains(zarejestruj("ala", kHaslo).body, kUtworzone));
     }
-    bool wpuszczony(const Reply& r) { return !r.setCookies.empty() && contains(r.body, kStronaStartowa); }
+    bool wpuszczony(const Reply& r) { return !r.cookiesNamed("logowanie").empty() && contains(r.body, kStronaStartowa); }
 };
 
 // A scripted guessing run against one account from several addresses.  Each
@@ -105,7 +106,7 @@ TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
             // The normal failed login: its statement, its lines and its page.
             EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
             EXPECT_TRUE(contains(r.body, kStronaLogowania));
-            EXPECT_TRUE(r.setCookies.empty());
+            EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
             EXPECT_EQ(akapitBledu(r.body), k.zAdresu ? kOdmowaSieci : kZleHaslo);
         }
     }
@@ -214,6 +215,78 @@ TEST_F(Proby, AnAddressGetsItsShareOfTheSlotsOnly) {
     t->clientAddress = "10.0.0.1";
     EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo)));
     EXPECT_TRUE(wpuszczony(zaloguj("ala", kHaslo)));  // the refusals spent none of the budget of 2
+}
+
+// A browser that logged in gets the account's device mark; with it the owner
+// logs in from any new address while somebody's guesses keep the account's
+// limit used up, within the mark's own budget of failures (2 here).  Without
+// the mark, or with an altered, foreign or expired one, the account's limit
+// refuses as before.  The key is the database's, so a restarted server still
+// honours the mark.
+TEST_F(Proby, TheOwnersDeviceMarkPassesTheAccountsLimit) {
+    t->accounts.nieudaneNaKonto.setRate(2, 15min);
+    t->accounts.nieudaneZeZnacznikiem.setRate(2, 15min);
+    const std::string id = sqlValue("SELECT id_uzytkownik FROM uzytkownicy WHERE login='ala'");
+    t->clientAddress = "10.0.0.9";
+    Reply dom = zaloguj("ala", kHaslo);
+    const auto znaczniki = dom.cookiesNamed(nazwaZnacznika(id));
+    ASSERT_EQ(znaczniki.size(), 1u);
+    EXPECT_TRUE(std::regex_match(znaczniki[0], std::regex("urzadzenie_" + id + "=" + id +
+                                                           "\.[0-9]+\.[0-9a-f]{32}\.[0-9a-f]{64}; Path=/logowanie; "
+                                                           "Max-Age=31536000; HttpOnly; SameSite=Strict")))
+        << znaczniki[0];
+    const std::string znacznik = znaczniki[0].substr(0, znaczniki[0].find(';'));
+    EXPECT_EQ(sqlValue("SELECT LENGTH(klucz) FROM klucze WHERE nazwa='znaczniki'"), "64");
+
+    for (const char* adres : {"10.0.0.1", "10.0.0.2"}) {
+        t->clientAddress = adres;
+        EXPECT_FALSE(wpuszczony(zaloguj("ala", "zgaduje")));
+    }
+    const std::string obcy = znacznik.substr(0, znacznik.size() - 1) + (znacznik.back() == '0' ? '1' : '0');
+    std::string zmieniony = znacznik;
+    zmieniony[zmieniony.find('=') + 1 + id.size() + 1] ^= 1;  // the issue time, one digit off
+    struct Krok {
+        const char* opis;
+        std::string ciasteczko;
+        const char* haslo;
+        bool wpuszczony;
+    };
+    const Krok kroki[] = {
+        {"no mark: the account's limit refuses", "", kHaslo, false},
+        {"a mark with a wrong signature", obcy, kHaslo, false},
+        {"a mark whose text was changed", zmieniony, kHaslo, false},
+        {"the mark lets the owner in from a new address", znacznik, kHaslo, true},
+        {"a wrong password with the mark spends its budget", znacznik, "literowka", false},
+        {"and so does the second", znacznik, "literowka", false},
+        {"the mark's budget used up, it is as no mark", znacznik, kHaslo, false},
+    };
+    int n = 20;
+    for (const auto& k : kroki) {
+        SCOPED_TRACE(k.opis);
+        t->clientAddress = "10.0.1." + std::to_string(n++);
+        EXPECT_EQ(wpuszczony(zaloguj("ala", k.haslo, k.ciasteczko)), k.wpuszczony);
+    }
+
+    // A restart: the same key from the database; the mark holds for a year.
+    TestApp po;
+    po.now = t->now + 20min;
+    po.accounts.opoznienieOdmowy = 0ms;
+    po.accounts.nieudaneNaKonto.setRate(1, 15min);
+    for (const char* adres : {"10.0.2.2", "10.0.2.3"}) {
+        po.clientAddress = adres;
+        po.call("POST", "/logowanie", {{"Login", "ala"}, {"Haslo", "zgaduje"}});
+    }
+    po.clientAddress = "10.0.2.4";
+    EXPECT_FALSE(wpuszczony(po.call("POST", "/logowanie", {{"Login", "ala"}, {"Haslo", kHaslo}})));
+    EXPECT_TRUE(wpuszczony(po.call("POST", "/logowanie", {{"Login", "ala"}, {"Haslo", kHaslo}}, znacznik)));
+    po.now = t->now + std::chrono::hours(24 * 366);
+    for (const char* adres : {"10.0.2.5", "10.0.2.6"}) {
+        po.clientAddress = adres;
+        po.call("POST", "/logowanie", {{"Login", "ala"}, {"Haslo", "zgaduje"}});
+    }
+    po.clientAddress = "10.0.2.7";
+    EXPECT_FALSE(wpuszczony(po.call("POST", "/logowanie", {{"Login", "ala"}, {"Haslo", kHaslo}}, znacznik)))
+        << "a mark older than a year";
 }
 
 // New accounts per address: 2 an hour here.  A taken login spends nothing;

@@ -26,7 +26,7 @@ TEST_F(Rejestracja, OtherMethodsShowTheFormAndTouchNothing) {
             EXPECT_FALSE(contains(r.body, kZajety));
             EXPECT_TRUE(pelnaStrona(r.body));
             EXPECT_TRUE(r.lines.empty());
-            EXPECT_TRUE(r.setCookies.empty());
+            EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
         }
     }
     EXPECT_EQ(ileKont(), "1");
@@ -40,7 +40,7 @@ TEST_F(Rejestracja, NewLoginCreatesAccountAndSettings) {
     EXPECT_TRUE(contains(r.body, kStronaLogowania));
     EXPECT_TRUE(contains(r.body, kUtworzone));
     EXPECT_TRUE(pelnaStrona(r.body));
-    EXPECT_TRUE(r.setCookies.empty());  // registering logs nobody in
+    EXPECT_TRUE(r.cookiesNamed("logowanie").empty());  // registering logs nobody in
     EXPECT_EQ(t->sesje.size(), 0u);
 
     EXPECT_EQ(sql("SELECT id_uzytkownik, login FROM uzytkownicy WHERE id_uzytkownik <> 1"), (Rows{{"2", "ala"}}));
@@ -77,8 +77,8 @@ TEST_F(Rejestracja, TakenLoginWritesNothing) {
     EXPECT_EQ(sql("SELECT * FROM uzytkownicy"), przed);
     EXPECT_EQ(ileUstawien(), "1");
     // The first password still holds, the second never took.
-    EXPECT_EQ(zaloguj("ala", "pierwsze").setCookies.size(), 1u);
-    EXPECT_TRUE(zaloguj("ala", "drugie").setCookies.empty());
+    EXPECT_EQ(zaloguj("ala", "pierwsze").cookiesNamed("logowanie").size(), 1u);
+    EXPECT_TRUE(zaloguj("ala", "drugie").cookiesNamed("logowanie").empty());
 }
 
 TEST_F(Rejestracja, EmptyFieldsMakeAnAccountOnce) {
@@ -94,8 +94,8 @@ TEST_F(Rejestracja, EmptyFieldsMakeAnAccountOnce) {
     EXPECT_EQ(ileUstawien(), "1");
 
     // The empty login logs in with the empty password only.
-    EXPECT_EQ(zaloguj("", "").setCookies.size(), 1u);
-    EXPECT_TRUE(zaloguj("", "x").setCookies.empty());
+    EXPECT_EQ(zaloguj("", "").cookiesNamed("logowanie").size(), 1u);
+    EXPECT_TRUE(zaloguj("", "x").cookiesNamed("logowanie").empty());
 }
 
 TEST_F(Rejestracja, SamePasswordStoresDifferentHashes) {
@@ -106,8 +106,8 @@ TEST_F(Rejestracja, SamePasswordStoresDifferentHashes) {
     EXPECT_TRUE(a.starts_with("$argon2id$")) << a;
     EXPECT_TRUE(o.starts_with("$argon2id$")) << o;
     EXPECT_NE(a, o);
-    EXPECT_EQ(zaloguj("ala", "wspólne").setCookies.size(), 1u);
-    EXPECT_EQ(zaloguj("ola", "wspólne").setCookies.size(), 1u);
+    EXPECT_EQ(zaloguj("ala", "wspólne").cookiesNamed("logowanie").size(), 1u);
+    EXPECT_EQ(zaloguj("ola", "wspólne").cookiesNamed("logowanie").size(), 1u);
 }
 
 TEST_F(Rejestracja, LoginIsPrintedOnOneLine) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "base/fair_slots.h"
@@ -48,6 +49,14 @@ struct StanKont {
     // from the failures', larger, so that logging in again and again to
     // one's own account cannot keep the slots busy either.
     base::RateLimiter skrotyZAdresu{20, std::chrono::minutes(1), 50000};
+    // Failed logins per device mark (accounts/znacznik.h): a browser that
+    // logged in to the account before is spared the account's limit for
+    // these few.
+    base::RateLimiter nieudaneZeZnacznikiem{5, std::chrono::minutes(15), 50000};
+    // The key that signs the device marks, read from the database on first
+    // use (accounts/znacznik.h).
+    std::mutex kluczM;
+    std::string klucz;
     // How long a login refused by those limits waits before its answer, so
     // that a client cannot retry in a tight loop (no database is held).
     std::chrono::milliseconds opoznienieOdmowy{1000};

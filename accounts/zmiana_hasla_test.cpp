@@ -22,8 +22,8 @@ protected:
     }
     std::string sesjaZ(const std::string& login, const std::string& haslo) {
         Reply r = zaloguj(login, haslo);
-        EXPECT_EQ(r.setCookies.size(), 1u);
-        return r.setCookies.empty() ? "" : token(r.setCookies[0]).value_or("");
+        EXPECT_EQ(r.cookiesNamed("logowanie").size(), 1u);
+        return r.cookiesNamed("logowanie").empty() ? "" : token(r.cookiesNamed("logowanie")[0]).value_or("");
     }
     std::string skrotAli() { return sqlValue("SELECT haslo FROM uzytkownicy WHERE login='ala'"); }
     std::string ala, ola;
@@ -74,7 +74,7 @@ TEST_F(ZmianaHasla, NewArgon2idHashAndEveryOtherSessionOfTheAccountEnds) {
     ASSERT_FALSE(r.abandoned) << r.error;
     EXPECT_TRUE(contains(r.body, "Hasło zmienione")) << r.body;
     EXPECT_TRUE(contains(r.body, "zostały zakończone (2)")) << r.body;
-    EXPECT_TRUE(r.setCookies.empty());  // this browser keeps its session
+    EXPECT_TRUE(r.cookiesNamed("logowanie").empty());  // this browser keeps its session
     EXPECT_TRUE(r.lines.empty());
 
     const std::string hash = skrotAli();
@@ -89,8 +89,8 @@ TEST_F(ZmianaHasla, NewArgon2idHashAndEveryOtherSessionOfTheAccountEnds) {
     EXPECT_TRUE(contains(t->call("GET", "/planer/", {}, "logowanie=" + telefon).body, kBrakDostepu));
 
     // The old password no longer logs in; the new one does.
-    EXPECT_TRUE(zaloguj("ala", "stare hasło").setCookies.empty());
-    EXPECT_EQ(zaloguj("ala", "nowe hasło").setCookies.size(), 1u);
+    EXPECT_TRUE(zaloguj("ala", "stare hasło").cookiesNamed("logowanie").empty());
+    EXPECT_EQ(zaloguj("ala", "nowe hasło").cookiesNamed("logowanie").size(), 1u);
     EXPECT_TRUE(sprawdzHaslo(sqlValue("SELECT haslo FROM uzytkownicy WHERE login='ola'"), "hasło oli"));
 }
 

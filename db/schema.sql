@@ -116,3 +116,10 @@ CREATE TABLE IF NOT EXISTS notatki_dnia (
     tresc VARCHAR(1000) NOT NULL,
     PRIMARY KEY (id_uzytkownik, id_cwiczenia, data_t)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The server's own secrets, made by the server with random bytes on first use
+-- ('znaczniki': the key that signs the login's device marks).
+CREATE TABLE IF NOT EXISTS klucze (
+    nazwa VARCHAR(32) NOT NULL PRIMARY KEY,
+    klucz VARBINARY(64) NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

@@ -61,10 +61,10 @@ TEST_F(StoredText, RegistrationAndLogin) {
         // The stored login logs in with its own password; with the password
         // of "abc" and "a" it reaches neither of them.
         Reply in = t->call("POST", "/logowanie", {{"Login", login}, {"Haslo", haslo}});
-        ASSERT_EQ(in.setCookies.size(), 1u);
-        const std::string cookie = in.setCookies[0].substr(0, in.setCookies[0].find(';'));
+        ASSERT_EQ(in.cookiesNamed("logowanie").size(), 1u);
+        const std::string cookie = in.cookiesNamed("logowanie")[0].substr(0, in.cookiesNamed("logowanie")[0].find(';'));
         EXPECT_EQ(t->call("GET", "/planer/", {}, cookie).body.find(kDenied), std::string::npos);
-        EXPECT_TRUE(t->call("POST", "/logowanie", {{"Login", login}, {"Haslo", "inne"}}).setCookies.empty());
+        EXPECT_TRUE(t->call("POST", "/logowanie", {{"Login", login}, {"Haslo", "inne"}}).cookiesNamed("logowanie").empty());
     }
 }
 

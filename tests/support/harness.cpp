@@ -57,6 +57,14 @@ TestApp::TestApp(db::Settings settings)
       accounts(connector.settings().maxConnections),
       router(makeRouter(app, accounts, pendingImports)) {}
 
+std::vector<std::string> Reply::cookiesNamed(std::string_view name) const {
+    std::vector<std::string> out;
+    for (const auto& c : setCookies) {
+        if (c.size() > name.size() && c.starts_with(name) && c[name.size()] == '=') out.push_back(c);
+    }
+    return out;
+}
+
 Reply TestApp::call(const std::string& method, const std::string& target, const http::Pairs& form,
                     const std::string& cookie, const http::Pairs& extra) {
     http::Pairs headers = extra;

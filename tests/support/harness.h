@@ -29,6 +29,9 @@ struct Reply {
     std::vector<std::string> lines;  // console lines of this request
     bool abandoned = false;
     std::string error;  // the abandoned request's text
+
+    // The Set-Cookie values of the cookie `name` (the session: "logowanie").
+    std::vector<std::string> cookiesNamed(std::string_view name) const;
 };
 
 class TestApp {
