@@ -80,14 +80,14 @@ inline bool bezCwiczenia(const std::string& body) {
     return body.find("Nie ma w katalogu ćwiczenia o takiej nazwie.") != std::string::npos;
 }
 
-// One row of the own-exercise list: the link's target, the name the delete
-// form posts, and whether the delete button asks first.
+// One row of the own-exercise list: the link's target and the name the
+// delete form posts (after the row's edit link); the delete button asks first.
 struct Wlasne {
     std::string link, nazwaUsun;
 };
 inline std::vector<Wlasne> wlasneWiersze(const std::string& body) {
     static const std::regex re(
-        R"re(<li>\s*<a href="([^"]*)">[^<]*</a>\s*<form method="post" action="/usuncwiczenie/">\s*<input type="hidden" name="NazwaUsun" value="([^"]*)">\s*<button type="submit" class="niebezpieczny" aria-label="[^"]*" data-potwierdz="[^"]+">Usuń</button>)re");
+        R"re(<li>\s*<a href="([^"]*)">[^<]*</a>\s*(?:<span class="akcje-wlasnego">\s*<a class="przycisk drugorzedny" href="[^"]*" aria-label="[^"]*">Edytuj</a>\s*)?<form method="post" action="/usuncwiczenie/">\s*<input type="hidden" name="NazwaUsun" value="([^"]*)">\s*<button type="submit" class="niebezpieczny" aria-label="[^"]*" data-potwierdz="[^"]+">Usuń</button>)re");
     std::vector<Wlasne> out;
     for (std::sregex_iterator it(body.begin(), body.end(), re), end; it != end; ++it) {
         out.push_back({(*it)[1], odHtml((*it)[2])});

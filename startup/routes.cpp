@@ -8,6 +8,7 @@
 #include "accounts/zmiana_hasla.h"
 #include "base/console.h"
 #include "catalogue/dodaj_cwiczenie.h"
+#include "catalogue/edycja_cwiczenia.h"
 #include "catalogue/opis_cwiczenia.h"
 #include "catalogue/szukaj.h"
 #include "catalogue/usun_cwiczenie.h"
@@ -20,6 +21,7 @@
 #include "progress/wyniki.h"
 #include "server/zdrowie.h"
 #include "training/cel.h"
+#include "training/dane_wlasnych.h"
 #include "training/dzisiaj.h"
 #include "training/dzien.h"
 #include "training/historia.h"
@@ -78,6 +80,7 @@ http::Router makeRouter(App& app, StanKont& konta, dane::Schowek& importy) {
     r.handle("/wyniki/", bind(wynikiHandler), http::RouteOptions::noForm());
     r.handle("/dodajcwiczenie/", bind(dodaj_cwiczenieHandler));
     r.handle("/usuncwiczenie/", bind(usun_cwiczenieHandler));
+    r.handle("/edytujcwiczenie/", bind(edycjaCwiczenia));
     r.handle("/rejestracja/", bindKonta(rejestracja));
     r.handle("/wymiary/", bind(wymiary));
     r.handle("/start/", bind(start), http::RouteOptions::noForm());
@@ -105,6 +108,7 @@ http::Router makeRouter(App& app, StanKont& konta, dane::Schowek& importy) {
     r.handle("/cel/", bind(zmianaCelu));
     r.handle("/dane/dzisiaj", bind(daneDzisiaj), http::RouteOptions::noForm());
     r.handle("/dane/ustawienia", bind(daneUstawien), http::RouteOptions::noForm());
+    r.handle("/dane/wlasne", bind(daneWlasnych), http::RouteOptions::noForm());
     // For the load balancer: no session, no console lines.
     r.handle("/zdrowie", [&app](http::Response& w, http::Request& q) { zdrowie(app, w, q); },
              http::RouteOptions::noForm());

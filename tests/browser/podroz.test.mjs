@@ -104,7 +104,7 @@ test('a new user goes through the whole application', { skip }, async (t) => {
     await page.getByLabel('Opis').fill('Usiądź przodem do maszyny.\nCiągnij uchwyty do brzucha.');
     await page.getByLabel('Adres ilustracji').fill('/static/cwiczenia/wioslowanie-hantlem.svg');
     await kliknij(page, page.getByRole('button', { name: 'Dodaj ćwiczenie' }));
-    assert.deepEqual(await page.locator('.wlasne li a').allInnerTexts(), [WLASNE]);
+    assert.deepEqual(await page.locator('.wlasne li > a').allInnerTexts(), [WLASNE]);
     await obejrzyj(page, '08-moje-cwiczenia');
   });
 

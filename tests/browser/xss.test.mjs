@@ -73,7 +73,7 @@ test('payloads typed into the forms are shown as text and never run', { skip }, 
       await kliknij(page, page.getByRole('button', { name: 'Dodaj ćwiczenie' }));
       await nicWstrzyknietego(page, `own exercises after adding ${p.nazwa}`);
     }
-    assert.deepEqual(posortowane(await page.locator('.wlasne li a').allInnerTexts()), posortowane(PRZYKLADY.map((p) => p.nazwa)));
+    assert.deepEqual(posortowane(await page.locator('.wlasne li > a').allInnerTexts()), posortowane(PRZYKLADY.map((p) => p.nazwa)));
   });
 
   await t.test('the planner, the log and the results show the names as text', async () => {
