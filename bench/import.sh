@@ -47,6 +47,7 @@ commit() {
 }
 
 t1=$(preview)
+cp "$BENCH_DIR/podglad.html" "$BENCH_DIR/podglad_pierwszy.html"  # the first preview, to look at
 echo "upload, parse and preview: ${t1} s; $(field podglad-dodac) records to add over $(field podglad-dni) days"
 t2=$(commit)
 grep -q "Import zapisany" "$BENCH_DIR/zapis.html" || { echo "FAIL: the commit did not say it was stored"; fail=1; }

@@ -1,11 +1,14 @@
 #include "dane/kopia.h"
 
 #include <boost/json.hpp>
+#include <boost/json/basic_parser_impl.hpp>
 
 #include <algorithm>
-#include <new>
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "dane/limity.h"
 #include "dane/pola.h"
@@ -56,142 +59,306 @@ std::string nazwaCwiczenia(const json::value& v, const std::string& miejsce) {
     return n;
 }
 
-const json::array& tablica(const json::object& o, const char* nazwa) {
-    static const json::array pusta;
-    const json::value* v = o.if_contains(nazwa);
-    if (!v) return pusta;
-    if (!v->is_array()) throw Zly{std::string("„") + nazwa + "”: oczekiwano listy."};
-    return v->get_array();
-}
+// The backup's parts, read one element at a time as the file goes by: no
+// document of the whole file is built, so its reading holds little beyond
+// the rows it yields.  Each element (a settings object, an own exercise, a
+// plan row, a record, a measurement) is a small value checked on its own.
+class Czesci {
+public:
+    Czesci(Wczytany& w, std::size_t budzet) : w_(w), s_(w), budzet_(budzet) {}
 
-void czytaj(const json::object& o, Wczytany& w) {
-    Skladacz s(w);
-    if (const json::value* u = o.if_contains("ustawienia"); u && !u->is_null()) {
-        if (!u->is_object()) throw Zly{"ustawienia: oczekiwano obiektu."};
-        const auto& x = u->get_object();
+    void ustawienia(const json::value& u) {
+        if (u.is_null()) return;
+        if (!u.is_object()) throw Zly{"ustawienia: oczekiwano obiektu."};
+        const auto& x = u.get_object();
         Ustawienia z;
         z.ciezar_dodaj = calk(pole(x, "ciezar_dodaj", "ustawienia"), -1000, 1000, "ustawienia");
         z.powtorzenie_dodaj = calk(pole(x, "powtorzenie_dodaj", "ustawienia"), -1000, 1000, "ustawienia");
         z.co_ile_ciezar = calk(pole(x, "co_ile_ciezar", "ustawienia"), -1000, 1000, "ustawienia");
         z.co_ile_powtorzenie = calk(pole(x, "co_ile_powtorzenie", "ustawienia"), -1000, 1000, "ustawienia");
         z.rodzaj_treningu = tekst(pole(x, "rodzaj_treningu", "ustawienia"), "ustawienia");
-        w.ustawienia = std::move(z);
+        w_.ustawienia = std::move(z);
     }
-    const auto& wl = tablica(o, "cwiczenia_wlasne");
-    for (std::size_t i = 0; i < wl.size(); ++i) {
+
+    void wlasne(std::size_t i, const json::value& v) {
         const std::string m = gdzie("cwiczenia_wlasne", i);
-        if (!wl[i].is_object()) throw Zly{m + ": oczekiwano obiektu."};
-        const auto& x = wl[i].get_object();
+        if (!v.is_object()) throw Zly{m + ": oczekiwano obiektu."};
+        const auto& x = v.get_object();
         WlasneCwiczenie c{tekst(pole(x, "nazwa", m), m), tekst(pole(x, "rodzaj", m), m), tekst(pole(x, "opis", m), m),
                           tekst(pole(x, "zdjecie", m), m)};
-        s.nazwa(nazwaCwiczenia(pole(x, "nazwa", m), m));
-        w.wlasne.push_back(std::move(c));
+        s_.nazwa(nazwaCwiczenia(pole(x, "nazwa", m), m));
+        w_.wlasne.push_back(std::move(c));
     }
-    const auto& pl = tablica(o, "plan");
-    std::set<std::size_t> wPlanie;
-    for (std::size_t i = 0; i < pl.size(); ++i) {
+
+    void plan(std::size_t i, const json::value& v) {
         const std::string m = gdzie("plan", i);
-        if (!pl[i].is_object()) throw Zly{m + ": oczekiwano obiektu."};
-        const auto& x = pl[i].get_object();
+        if (!v.is_object()) throw Zly{m + ": oczekiwano obiektu."};
+        const auto& x = v.get_object();
         const std::string n = nazwaCwiczenia(pole(x, "cwiczenie", m), m);
-        PozycjaPlanu p{s.nazwa(n), calk(pole(x, "powtorzenia", m), 0, 1000, m),
+        PozycjaPlanu p{s_.nazwa(n), calk(pole(x, "powtorzenia", m), 0, 1000, m),
                        calk(pole(x, "ciezar", m), 0, 2000, m), calk(pole(x, "serie", m), 0, 1000, m)};
         // Backups made before the mark was carried lack it.
         if (x.if_contains("ostatni_wzrost"))
             p.ostatniWzrost = calk(x.at("ostatni_wzrost"), 0, 9223372036854775807LL, m);
-        if (wPlanie.insert(p.cwiczenie).second) w.plan.push_back(p);
+        if (wPlanie_.insert(p.cwiczenie).second) w_.plan.push_back(p);
     }
-    const auto& dz = tablica(o, "dziennik");
-    // The file's bound before its records are built.
-    if (dz.size() > static_cast<std::size_t>(kLimitDziennika))
-        throw Zly{"plik ma ponad " + std::to_string(kLimitDziennika) + " dziennych zapisów treningów."};
-    std::set<std::pair<std::size_t, std::string>> byly;
-    for (std::size_t i = 0; i < dz.size(); ++i) {
+
+    void dziennik(std::size_t i, const json::value& v) {
+        // The file's bound before more records are built.
+        if (i == static_cast<std::size_t>(kLimitDziennika))
+            throw Zly{"plik ma ponad " + std::to_string(kLimitDziennika) + " dziennych zapisów treningów."};
         const std::string m = gdzie("dziennik", i);
-        if (!dz[i].is_array() || dz[i].get_array().size() != 5) throw Zly{m + ": oczekiwano listy pięciu wartości."};
-        const auto& x = dz[i].get_array();
+        if (!v.is_array() || v.get_array().size() != 5) throw Zly{m + ": oczekiwano listy pięciu wartości."};
+        const auto& x = v.get_array();
         const std::string n = nazwaCwiczenia(x[1], m);
-        Rekord r{s.nazwa(n), data(x[0], m), calk(x[3], 0, 2000, m), calk(x[2], 0, 1000, m),
+        Rekord r{s_.nazwa(n), data(x[0], m), calk(x[3], 0, 2000, m), calk(x[2], 0, 1000, m),
                  calk(x[4], 0, 1000, m)};
-        ++w.wierszy;
-        if (!byly.insert({r.cwiczenie, r.dzien}).second) {
-            niezrozumiany(w, 0, m + ": drugi zapis tego ćwiczenia tego dnia");
-            continue;
+        ++w_.wierszy;
+        if (!byly_.insert((static_cast<std::uint64_t>(r.cwiczenie) << 32) | liczbaDnia(r.dzien)).second) {
+            niezrozumiany(w_, 0, m + ": drugi zapis tego ćwiczenia tego dnia");
+            return;
         }
-        w.rekordy.push_back(std::move(r));
+        w_.rekordy.push_back(std::move(r));
+        sprawdzPamiec(i);
     }
-    const auto& po = tablica(o, "pomiary");
-    if (po.size() > static_cast<std::size_t>(kLimitPomiarow))
-        throw Zly{"plik ma ponad " + std::to_string(kLimitPomiarow) + " pomiarów."};
-    for (std::size_t i = 0; i < po.size(); ++i) {
+
+    void pomiary(std::size_t i, const json::value& v) {
+        if (i == static_cast<std::size_t>(kLimitPomiarow))
+            throw Zly{"plik ma ponad " + std::to_string(kLimitPomiarow) + " pomiarów."};
         const std::string m = gdzie("pomiary", i);
-        if (!po[i].is_array() || po[i].get_array().size() != 3) throw Zly{m + ": oczekiwano listy trzech wartości."};
-        const auto& x = po[i].get_array();
+        if (!v.is_array() || v.get_array().size() != 3) throw Zly{m + ": oczekiwano listy trzech wartości."};
+        const auto& x = v.get_array();
         Pomiar p{data(x[0], m), tekst(x[1], m), calk(x[2], -2147483648LL, 2147483647LL, m)};
         if (p.nazwa != "talia" && p.nazwa != "biodra" && p.nazwa != "waga")
             throw Zly{m + ": pomiar musi być jednym z: talia, biodra, waga."};
-        w.pomiary.push_back(std::move(p));
+        w_.pomiary.push_back(std::move(p));
+        sprawdzPamiec(i);
     }
-}
 
-// Memory for a parsed document, counted: past its bound the parse stops.
-class Odmierzona final : public json::memory_resource {
-public:
-    explicit Odmierzona(std::size_t najwiecej) : najwiecej_(najwiecej) {}
-    struct Przekroczona : std::bad_alloc {};
+    // The reading's memory outgrew its bound.
+    struct ZaDuzo {};
 
 private:
-    void* do_allocate(std::size_t n, std::size_t wyrownanie) override {
-        if (n > najwiecej_ - zajete_) throw Przekroczona{};
-        zajete_ += n;
-        return ::operator new(n, std::align_val_t(wyrownanie));
+    void sprawdzPamiec(std::size_t i) {
+        if (i % 1024 != 1023) return;
+        if (w_.rozmiar() + s_.rozmiar() + byly_.size() * 32 + byly_.bucket_count() * 8 > budzet_) throw ZaDuzo{};
     }
-    void do_deallocate(void* p, std::size_t n, std::size_t wyrownanie) override {
-        zajete_ -= n;
-        ::operator delete(p, n, std::align_val_t(wyrownanie));
-    }
-    bool do_is_equal(const json::memory_resource& o) const noexcept override { return this == &o; }
 
-    std::size_t najwiecej_, zajete_ = 0;
+    Wczytany& w_;
+    Skladacz s_;
+    std::size_t budzet_;
+    std::set<std::size_t> wPlanie_;
+    std::unordered_set<std::uint64_t> byly_;
+};
+
+// The events of the parser, in the file's order.  Depth 1 is inside the
+// top object; a list's elements open at depth 3 (a scalar element sits at
+// depth 2).  An element being read goes into a value_stack and is handed on
+// when it closes.
+class Zdarzenia {
+public:
+    static constexpr std::size_t max_array_size = static_cast<std::size_t>(-1);
+    static constexpr std::size_t max_object_size = static_cast<std::size_t>(-1);
+    static constexpr std::size_t max_string_size = static_cast<std::size_t>(-1);
+    static constexpr std::size_t max_key_size = static_cast<std::size_t>(-1);
+
+    Zdarzenia(Wczytany& w, std::size_t budzet) : czesci_(w, budzet) {}
+
+    bool on_document_begin(json::error_code&) { return true; }
+    bool on_document_end(json::error_code&) { return true; }
+    bool on_object_begin(json::error_code& ec) {
+        return zrob(ec, [&] {
+            ++d_;
+            if (d_ == 1) {
+                obiekt_ = true;
+                return;
+            }
+            if (!budowaOd_) poczatek(false);
+        });
+    }
+    bool on_object_end(std::size_t n, json::error_code& ec) {
+        return zrob(ec, [&] {
+            if (budowaOd_) {
+                vs_.push_object(n);
+                if (d_ == budowaOd_) gotowe();
+            }
+            --d_;
+        });
+    }
+    bool on_array_begin(json::error_code& ec) {
+        return zrob(ec, [&] {
+            ++d_;
+            if (d_ == 1) return;
+            if (budowaOd_) return;
+            if (d_ == 2 && lista_) {
+                indeks_ = 0;
+                return;
+            }
+            poczatek(true);
+        });
+    }
+    bool on_array_end(std::size_t n, json::error_code& ec) {
+        return zrob(ec, [&] {
+            if (budowaOd_) {
+                vs_.push_array(n);
+                if (d_ == budowaOd_) gotowe();
+            }
+            --d_;
+        });
+    }
+    bool on_key_part(json::string_view s, std::size_t, json::error_code& ec) {
+        return zrob(ec, [&] {
+            if (budowaOd_) vs_.push_chars(s);
+            else if (d_ == 1) klucz_.append(s.data(), s.size());
+        });
+    }
+    bool on_key(json::string_view s, std::size_t, json::error_code& ec) {
+        return zrob(ec, [&] {
+            if (budowaOd_) return vs_.push_key(s);
+            if (d_ != 1) return;
+            klucz_.append(s.data(), s.size());
+            lista_ = klucz_ == "cwiczenia_wlasne" || klucz_ == "plan" || klucz_ == "dziennik" || klucz_ == "pomiary";
+            czesc_ = klucz_;
+            klucz_.clear();
+        });
+    }
+    bool on_string_part(json::string_view s, std::size_t, json::error_code& ec) {
+        return zrob(ec, [&] {
+            if (budowaOd_) {
+                vs_.push_chars(s);
+            } else if (d_ == 1 && czesc_ == "format") {
+                if (format_.size() < 64) format_.append(s.data(), s.size());
+            } else if (skalar()) {
+                if (!czesciowy_) vs_.reset();
+                czesciowy_ = true;
+                vs_.push_chars(s);
+            }
+        });
+    }
+    bool on_string(json::string_view s, std::size_t, json::error_code& ec) {
+        return zrob(ec, [&] {
+            if (d_ == 1 && !budowaOd_ && czesc_ == "format") {
+                if (format_.size() < 64) format_.append(s.data(), s.size());
+                maFormat_ = true;
+                return;
+            }
+            wartosc([&] { vs_.push_string(s); });
+        });
+    }
+    bool on_number_part(json::string_view, json::error_code&) { return true; }
+    bool on_int64(std::int64_t i, json::string_view, json::error_code& ec) {
+        return zrob(ec, [&] { wartosc([&] { vs_.push_int64(i); }); });
+    }
+    bool on_uint64(std::uint64_t u, json::string_view, json::error_code& ec) {
+        return zrob(ec, [&] { wartosc([&] { vs_.push_uint64(u); }); });
+    }
+    bool on_double(double x, json::string_view, json::error_code& ec) {
+        return zrob(ec, [&] { wartosc([&] { vs_.push_double(x); }); });
+    }
+    bool on_bool(bool b, json::error_code& ec) {
+        return zrob(ec, [&] { wartosc([&] { vs_.push_bool(b); }); });
+    }
+    bool on_null(json::error_code& ec) {
+        return zrob(ec, [&] { wartosc([&] { vs_.push_null(); }); });
+    }
+    bool on_comment_part(json::string_view, json::error_code&) { return true; }
+    bool on_comment(json::string_view, json::error_code&) { return true; }
+
+    // Why the reading stopped, when it was the backup's content.
+    std::optional<std::string> blad;
+    bool zaDuzo = false;
+    bool kopiaSztangi() const { return obiekt_ && maFormat_ && format_ == "sztanga"; }
+
+private:
+    template <class F>
+    bool zrob(json::error_code& ec, F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const Zly& z) {
+            blad = z.tekst;
+        } catch (const Czesci::ZaDuzo&) {
+            zaDuzo = true;
+        }
+        ec = json::error::extra_data;
+        return false;
+    }
+
+    // A value opens (an object or array): the one being read, or a part's
+    // value of the wrong kind, or one skipped.
+    void poczatek(bool tablica) {
+        if (d_ == 2 && czesc_ == "ustawienia") {
+            if (tablica) throw Zly{"ustawienia: oczekiwano obiektu."};
+            wezwij(2);
+        } else if (d_ == 2 && lista_) {
+            throw Zly{"„" + czesc_ + "”: oczekiwano listy."};
+        } else if (d_ == 3 && lista_) {
+            wezwij(3);
+        }
+    }
+    void wezwij(int od) {
+        vs_.reset();
+        budowaOd_ = od;
+    }
+    // A scalar that is a whole element (depth 2 of a list) or the settings.
+    bool skalar() const { return !budowaOd_ && ((d_ == 2 && lista_) || (d_ == 1 && czesc_ == "ustawienia")); }
+    template <class F>
+    void wartosc(F&& push) {
+        if (budowaOd_) return push();
+        if (d_ == 1 && lista_) throw Zly{"„" + czesc_ + "”: oczekiwano listy."};
+        if (!skalar()) return;
+        // A scalar element, or the settings' scalar: a value of its own.
+        if (!czesciowy_) vs_.reset();
+        czesciowy_ = false;
+        push();
+        gotowe();
+    }
+    void gotowe() {
+        const json::value v = vs_.release();
+        budowaOd_ = 0;
+        if (czesc_ == "ustawienia") czesci_.ustawienia(v);
+        else if (czesc_ == "cwiczenia_wlasne") czesci_.wlasne(indeks_++, v);
+        else if (czesc_ == "plan") czesci_.plan(indeks_++, v);
+        else if (czesc_ == "dziennik") czesci_.dziennik(indeks_++, v);
+        else if (czesc_ == "pomiary") czesci_.pomiary(indeks_++, v);
+    }
+
+    Czesci czesci_;
+    json::value_stack vs_;
+    int d_ = 0, budowaOd_ = 0;
+    std::size_t indeks_ = 0;
+    bool obiekt_ = false, lista_ = false, maFormat_ = false;
+    bool czesciowy_ = false;  // a scalar string's first parts are in vs_
+    std::string klucz_, czesc_, format_;
 };
 
 }  // namespace
 
 std::variant<Wczytany, BladPliku> wczytajKopie(std::string_view t) {
-    // The document's memory is counted: it never holds more than the
-    // reading's bound (a backup as the export writes it, about 3 times its
-    // size).
+    Wczytany w;
+    w.format = "Sztanga: pełna kopia (JSON)";
     const std::size_t budzet = budzetPamieci(t.size());
-    Odmierzona pamiec(budzet);
-    json::stream_parser p;
-    p.reset(&pamiec);
+    json::basic_parser<Zdarzenia> p(json::parse_options{}, w, budzet);
     json::error_code ec;
-    std::size_t przeczytane = 0;
-    try {
-        przeczytane = p.write_some(t.data(), t.size(), ec);
-        if (!ec && przeczytane < t.size() && t.substr(przeczytane).find_first_not_of(" \t\r\n") != std::string_view::npos)
-            ec = json::error::extra_data;
-        if (!ec) p.finish(ec);
-    } catch (const Odmierzona::Przekroczona&) {
-        return BladPliku{"Kopia JSON: wczytanie pliku zajęłoby ponad " + std::to_string(std::max<std::size_t>(1, (budzet + (1u << 19)) >> 20)) +
+    const std::size_t przeczytane = p.write_some(false, t.data(), t.size(), ec);
+    Zdarzenia& z = p.handler();
+    if (z.zaDuzo)
+        return BladPliku{"Kopia JSON: wczytanie pliku zajęłoby ponad " +
+                         std::to_string(std::max<std::size_t>(1, (budzet + (1u << 19)) >> 20)) +
                          " MiB pamięci. Podziel plik na mniejsze części."};
-    }
-    if (ec) {
+    if (!ec && przeczytane < t.size() && t.substr(przeczytane).find_first_not_of(" \t\r\n") != std::string_view::npos)
+        ec = json::error::extra_data;
+    // Of a file that is no backup of ours, that is all it is told.
+    if (z.blad && z.kopiaSztangi()) return BladPliku{"Kopia JSON, " + *z.blad};
+    if (ec && !z.blad) {
         std::size_t linia = 1;
         for (std::size_t i = 0; i < przeczytane && i < t.size(); ++i)
             if (t[i] == '\n') ++linia;
         return BladPliku{"Wiersz " + std::to_string(linia) + ": plik JSON jest uszkodzony (" + ec.message() + ")."};
     }
-    const json::value v = p.release();
-    if (!v.is_object() || !v.get_object().if_contains("format") || v.get_object().at("format") != "sztanga")
+    if (!z.kopiaSztangi())
         return BladPliku{"Wiersz 1: to nie jest kopia zapasowa Sztangi (brak pola „format”: „sztanga”)."};
-    Wczytany w;
-    w.format = "Sztanga: pełna kopia (JSON)";
-    try {
-        czytaj(v.get_object(), w);
-    } catch (const Zly& z) {
-        return BladPliku{"Kopia JSON, " + z.tekst};
-    }
+    if (z.blad) return BladPliku{"Kopia JSON, " + *z.blad};
     return w;
 }
 

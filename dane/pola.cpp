@@ -64,6 +64,13 @@ std::optional<std::string> dzien(std::string_view t) {
     return dataIso(r, m, d);
 }
 
+std::uint32_t liczbaDnia(std::string_view d) {
+    std::uint32_t n = 0;
+    for (char c : d)
+        if (c >= '0' && c <= '9') n = n * 10 + static_cast<std::uint32_t>(c - '0');
+    return n;
+}
+
 std::optional<unsigned> znakSterujacy(std::string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);

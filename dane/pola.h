@@ -1,6 +1,7 @@
 #pragma once
 // Reading the fields of an imported file: dates in the forms the formats
 // use, numbers with a decimal point or comma, trimmed names.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ Liczba liczba(std::string_view tekst);
 std::optional<long long> calkowita(std::string_view tekst, long long od, long long doWlacznie);
 
 std::string_view przytnij(std::string_view s);
+
+// A day "2006-01-02" as the number 20060102, for a compact key.
+std::uint32_t liczbaDnia(std::string_view dzien);
 
 // The first control character of a name (C0, DEL or C1, given UTF-8 text),
 // or nothing.

@@ -250,11 +250,6 @@ std::optional<CwiczenieWiersza> cwiczenieWiersza(const std::vector<std::string>&
     return CwiczenieWiersza{n, *powt, *ciezar, *serie};
 }
 
-// "2006-01-02" as 20060102, for a compact key.
-std::uint32_t liczbaDnia(const std::string& d) {
-    return static_cast<std::uint32_t>(std::stoul(d.substr(0, 4) + d.substr(5, 2) + d.substr(8, 2)));
-}
-
 void dziennik(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
     c.w.format = "Sztanga: dziennik treningów (CSV)";
     Skladacz s(c.w);

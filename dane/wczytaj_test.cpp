@@ -250,6 +250,12 @@ TEST(Wczytaj, MalformedFilesNameTheLine) {
         {"{\"format\": \"inny\"}", "to nie jest kopia zapasowa Sztangi"},
         {"{\"format\": \"sztanga\", \"dziennik\": [[\"2026-02-30\", \"A\", 5, 100, 3]]}",
          "Kopia JSON, dziennik, pozycja 1: „2026-02-30” nie jest datą."},
+        {"{\"format\": \"sztanga\", \"inne\": {\"dziennik\": 1}, \"dziennik\": [[\"2026-01-02\", \"A\", 5, 100, 3], 7]}",
+         "Kopia JSON, dziennik, pozycja 2: oczekiwano listy pięciu wartości."},
+        {"{\"format\": \"sztanga\", \"plan\": {\"cwiczenie\": \"A\"}}", "Kopia JSON, „plan”: oczekiwano listy."},
+        {"{\"format\": \"sztanga\", \"pomiary\": \"waga\"}", "Kopia JSON, „pomiary”: oczekiwano listy."},
+        {"{\"format\": \"sztanga\", \"ustawienia\": [1]}", "Kopia JSON, ustawienia: oczekiwano obiektu."},
+        {"{\"format\": \"sztanga\", \"ustawienia\": {\"ciezar_dodaj\": 1}}", "Kopia JSON, ustawienia: brak pola „powtorzenie_dodaj”."},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.plik);
@@ -275,7 +281,7 @@ TEST(Wczytaj, MemoryOfTheReadingIsBounded) {
 }
 
 // A backup as the export writes it stays within the bound of its reading;
-// one of nothing but tiny arrays does not.
+// one of tiny records does not.
 TEST(Wczytaj, BackupWithinItsBound) {
     const char* nazwy[] = {"Wyciskanie sztangi leżąc", "Przysiad ze sztangą", "Martwy ciąg", "Wiosłowanie sztangą",
                            "Podciąganie na drążku", "Wyciskanie żołnierskie"};
@@ -292,9 +298,14 @@ TEST(Wczytaj, BackupWithinItsBound) {
     ASSERT_TRUE(std::holds_alternative<Wczytany>(v)) << std::get<BladPliku>(v).tekst;
     EXPECT_EQ(std::get<Wczytany>(v).rekordy.size(), static_cast<std::size_t>(n));
 
-    std::string drobne = "{\"format\": \"sztanga\", \"x\": [";
-    while (drobne.size() < 2000000) drobne += "[[],[],[],[]],";
-    drobne += "[]]}";
+    // Tiny records, one a day: the records alone would hold more than 4 times the file.
+    std::string drobne = "{\"format\": \"sztanga\", \"dziennik\": [";
+    for (int r = 1000; drobne.size() < 2000000; ++r)
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 10; d <= 28; ++d)
+                drobne += std::string(drobne.back() == '[' ? "" : ",\n") + "[\"" + std::to_string(r) + "-" +
+                          (m < 10 ? "0" : "") + std::to_string(m) + "-" + std::to_string(d) + "\", \"a\", 1, 1, 1]";
+    drobne += "]}";
     auto z = wczytaj(drobne);
     ASSERT_TRUE(std::holds_alternative<BladPliku>(z));
     EXPECT_EQ(std::get<BladPliku>(z).tekst, "Kopia JSON: wczytanie pliku zajęłoby ponad 8 MiB pamięci. Podziel plik na mniejsze części.");
