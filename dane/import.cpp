@@ -212,8 +212,9 @@ void pokaz(db::Baza& b, const std::string& id, const std::string& token, const d
         if (zaDuzo) continue;
         Nieznana x{std::to_string(n.indeks), n.zPliku, n.rodzaj, ile(n.rekordow), {}};
         x.Opcje.reserve(widoczne.size() + 2);
-        x.Opcje.push_back({dane::kNowe, "Nowe własne ćwiczenie „" + n.zPliku + "”", n.wybor == dane::kNowe});
-        x.Opcje.push_back({dane::kPomin, "Pomiń — nie importuj", n.wybor == dane::kPomin});
+        // Short, so that a phone's narrow list shows them whole (the name stands beside).
+        x.Opcje.push_back({dane::kNowe, "Nowe własne", n.wybor == dane::kNowe});
+        x.Opcje.push_back({dane::kPomin, "Pomiń", n.wybor == dane::kPomin});
         for (const auto& v : widoczne) x.Opcje.push_back({v, v, v == n.wybor});
         s.Nieznane.push_back(std::move(x));
     }

@@ -1,5 +1,6 @@
 // Sztanga: start-up.  Parses the page templates, registers the routes and
 // serves HTTP until the process is stopped.
+#include <malloc.h>
 #include <mysql.h>
 #include <signal.h>
 #include <sodium.h>
@@ -30,6 +31,12 @@ int main(int argc, char**) {
         return 2;
     }
     ::signal(SIGPIPE, SIG_IGN);
+    // Blocks of 256 KiB and more (uploaded bodies, the largest pages) go to
+    // the system and back whole.  Left to itself glibc raises that threshold
+    // after the first such block is freed, and the threads' arenas keep what
+    // uploads used: 120 simultaneous imports of 1 MiB each left 176 MB
+    // resident, 38 MB with a fixed threshold (bench/import_memory.sh).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     if (sodium_init() < 0) {
         base::errorLine("libsodium could not be initialised");
         return 1;
