@@ -82,8 +82,9 @@ TEST(FairSlots, BoundedQueueRefusesAtOnce) {
     EXPECT_EQ(s.waiting(), 2u);
 
     std::atomic<bool> third{false};
-    s.release();       // the first waiter is served: room for one more
-    waitUntil(s, 1);
+    s.release();  // the first waiter is served: room for one more
+    // (It may already have handed its slot on to the second: then none waits.)
+    while (s.waiting() > 1) std::this_thread::yield();
     std::thread late([&] { third = s.acquireFor(10s); });
     for (auto& t : ts) t.join();
     late.join();

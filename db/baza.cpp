@@ -8,10 +8,11 @@
 namespace db {
 
 struct Baza::Impl {
-    explicit Impl(Connector& c) : link(c) {}
+    explicit Impl(Connector& c) : connector(c), link(c) {}
 
     bool run(std::string_view sql, std::initializer_list<Param> params, Outcome& out, Error& err) {
         err = {};
+        if (connector.statementSeen) connector.statementSeen(sql);
         Connection* cn = link.get(err);
         if (!cn) return false;
         if (runner.run(*cn, sql, params, out, err)) return true;
@@ -19,6 +20,7 @@ struct Baza::Impl {
         return false;
     }
 
+    Connector& connector;
     Link link;
     Runner runner;
 };
@@ -38,6 +40,7 @@ Result Baza::tryQuery(std::string_view sql, std::initializer_list<Param> params,
     r.slot_ = o.slot;
     r.ncols_ = o.ncols;
     r.affected_ = o.affected;
+    r.matched_ = o.matched;
     r.insertId_ = o.insertId;
     return r;
 }

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <semaphore>
@@ -51,6 +52,10 @@ public:
     unsigned long connectionsMade() const { return made_.load(); }
     void connected();
     void disconnected() { open_.fetch_sub(1); }
+
+    // Tests: when set (before any handle runs), sees the text of every
+    // statement of every handle before it runs, on the handle's thread.
+    std::function<void(std::string_view sql)> statementSeen;
 
 private:
     Settings s_;
@@ -92,6 +97,9 @@ public:
     std::string text(unsigned col);
 
     std::uint64_t affectedRows() const { return affected_; }
+    // The rows an UPDATE's condition matched, changed or not (the server's
+    // "Rows matched"); for any other statement the affected rows.
+    std::uint64_t matchedRows() const { return matched_; }
     std::uint64_t insertId() const { return insertId_; }
     unsigned columns() const { return ncols_; }
     // True when the column is a DECIMAL (read as text "62.50").
@@ -104,6 +112,7 @@ private:
     PreparedStatement* slot_ = nullptr;
     unsigned ncols_ = 0;
     std::uint64_t affected_ = 0;
+    std::uint64_t matched_ = 0;
     std::uint64_t insertId_ = 0;
 };
 

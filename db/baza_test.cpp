@@ -102,6 +102,22 @@ TEST_P(BazaTest, InsertReportsItsIdAndEmptyResults) {
     Result b = baza->query("INSERT INTO g (v) VALUES (?)", {integer(2)});
     EXPECT_EQ(b.insertId(), a.insertId() + 1);
     EXPECT_EQ(baza->query("UPDATE g SET v = v + 1").affectedRows(), 2u);
+    // An update that changes nothing still tells the rows it matched.
+    struct Case {
+        const char* sql;
+        std::uint64_t affected, matched;
+    } cases[] = {
+        {"UPDATE g SET v = 2 WHERE v = 2", 0, 1},
+        {"UPDATE g SET v = 3", 1, 2},
+        {"UPDATE g SET v = 3 WHERE v = 9", 0, 0},
+        {"INSERT INTO g (v) VALUES (7)", 1, 1},
+        {"DELETE FROM g WHERE v = 7", 1, 1},
+    };
+    for (const auto& c : cases) {
+        Result u = baza->query(c.sql);
+        EXPECT_EQ(u.affectedRows(), c.affected) << c.sql;
+        EXPECT_EQ(u.matchedRows(), c.matched) << c.sql;
+    }
     Result none = baza->query("SELECT v FROM g WHERE v > ?", {integer(100)});
     EXPECT_EQ(none.columns(), 1u);
     EXPECT_FALSE(none.next());

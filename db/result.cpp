@@ -87,7 +87,7 @@ std::string fetchText(const PreparedStatement& s, unsigned col) {
 }  // namespace
 
 Result::Result(Result&& o) noexcept
-    : slot_(std::exchange(o.slot_, nullptr)), ncols_(o.ncols_), affected_(o.affected_), insertId_(o.insertId_) {}
+    : slot_(std::exchange(o.slot_, nullptr)), ncols_(o.ncols_), affected_(o.affected_), matched_(o.matched_), insertId_(o.insertId_) {}
 
 Result& Result::operator=(Result&& o) noexcept {
     if (this != &o) {
@@ -95,6 +95,7 @@ Result& Result::operator=(Result&& o) noexcept {
         slot_ = std::exchange(o.slot_, nullptr);
         ncols_ = o.ncols_;
         affected_ = o.affected_;
+        matched_ = o.matched_;
         insertId_ = o.insertId_;
     }
     return *this;

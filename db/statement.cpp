@@ -2,6 +2,7 @@
 
 #include <errmsg.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,15 @@ Error stmtError(MYSQL_STMT* st) {
 Error paramMismatch(MYSQL_STMT* st, std::size_t given) {
     return {CR_INVALID_PARAMETER_NO, "the statement takes " + std::to_string(mysql_stmt_param_count(st)) +
                                          " parameters, " + std::to_string(given) + " given"};
+}
+
+// The rows an UPDATE matched, from the server's "Rows matched: 1  Changed: 0
+// Warnings: 0"; `affected` for any statement without that text.
+std::uint64_t matchedRows(MYSQL_STMT* st, std::uint64_t affected) {
+    const char* info = mysql_info(st->mysql);
+    unsigned long long matched = 0;
+    if (info && std::sscanf(info, "Rows matched: %llu", &matched) == 1) return matched;
+    return affected;
 }
 
 }  // namespace
@@ -136,6 +146,7 @@ bool Runner::collect(PreparedStatement& s, Outcome& out, Error& err) {
     out.ncols = n;
     if (n == 0) {
         out.affected = mysql_stmt_affected_rows(st);
+        out.matched = matchedRows(st, out.affected);
         out.insertId = mysql_stmt_insert_id(st);
         return true;
     }

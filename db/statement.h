@@ -23,6 +23,7 @@ struct Outcome {
     PreparedStatement* slot = nullptr;  // set while stored rows wait to be read
     unsigned ncols = 0;
     std::uint64_t affected = 0;
+    std::uint64_t matched = 0;
     std::uint64_t insertId = 0;
 };
 

@@ -123,9 +123,10 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
                 };
                 db::Error err;
                 zapisUstawien = zapisz(kUstawienia, err);
-                // No row changed: there is none (then it is created), or it
-                // holds these values already (then the insert finds it).
-                if (!err && zapisUstawien.affectedRows() == 0) {
+                // No row matched: there is none, so it is created.  A row
+                // that holds these values already matches unchanged, and the
+                // update is the only statement.
+                if (!err && zapisUstawien.matchedRows() == 0) {
                     noweUstawienia = zapisz(kNoweUstawienia, err);
                     // A simultaneous save created it first: this one's values win as the later.
                     if (err.code == db::ER_DUP_ENTRY) zapisUstawien = zapisz(kUstawienia, err);

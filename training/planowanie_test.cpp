@@ -1,5 +1,6 @@
 // The planner "/planer/": settings, new plan rows, the list of names.
 #include <algorithm>
+#include <sstream>
 
 #include "training/trening_fixture.h"
 
@@ -300,6 +301,42 @@ TEST_F(Planer, ALostSettingsRowIsCreatedByTheNextSave) {
                      "co_ile_powtorzenie, rodzaj_treningu) VALUES (?, 0, 0, 0, 0, 'FBW')",
                      {db::integer(ola)}),
                  base::Abandoned);
+}
+
+// A settings save runs the one update; only a user without a settings row
+// (removed in the log) gets the insert that creates it.  Saving the stored
+// values again changes no row but matches one: still the update alone.
+TEST_F(Planer, ASettingsSaveRunsTheOneUpdate) {
+    const http::Pairs zapis{{"co_ile_ciezar", "3"}, {"ciezar_dodaj", "5"}, {"powtorzenie_dodaj", "1"},
+                            {"co_ile_powtorzenie", "7"}, {"rodzaj_treningu", "FBW"}};
+    // Every statement but the reads, as its verb and table: "UPDATE baza.zmiany".
+    std::vector<std::string> zmieniajace;
+    t->connector.statementSeen = [&](std::string_view q) {
+        std::istringstream slowa{std::string(q)};
+        std::string czasownik, tabela;
+        slowa >> czasownik >> tabela;
+        if (tabela == "INTO") slowa >> tabela;
+        if (czasownik != "SELECT" && czasownik != "select") zmieniajace.push_back(czasownik + " " + tabela);
+    };
+    struct Krok {
+        const char* co;
+        bool bezWiersza;
+        std::vector<std::string> zapytania;
+    } kroki[] = {
+        {"new values", false, {"UPDATE baza.zmiany"}},
+        {"the same values again", false, {"UPDATE baza.zmiany"}},
+        {"no settings row", true, {"UPDATE baza.zmiany", "INSERT baza.zmiany"}},
+        {"the created row's values again", false, {"UPDATE baza.zmiany"}},
+    };
+    for (const Krok& k : kroki) {
+        if (k.bezWiersza) sql("DELETE FROM baza.zmiany WHERE id_uzytkownik=?", {db::integer(ala)});
+        zmieniajace.clear();
+        Reply r = post("/planer/", zapis);
+        EXPECT_FALSE(r.abandoned) << k.co << ": " << r.error;
+        EXPECT_EQ(zmieniajace, k.zapytania) << k.co;
+        EXPECT_EQ(zmiany(ala), (Rows{{"5", "1", "3", "7", "FBW"}})) << k.co;
+    }
+    t->connector.statementSeen = nullptr;
 }
 
 }  // namespace
