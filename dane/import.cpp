@@ -77,6 +77,7 @@ struct StronaImportu {
     std::vector<std::string> Rodzaje;
     bool Zapisano = false;
     std::int64_t ZapisanoRekordow = 0, ZapisanoPomiarow = 0, ZapisanoPlanu = 0, ZapisanoCwiczen = 0;
+    std::int64_t ZapisanoSerii = 0, ZapisanoNotatek = 0;
     bool ZapisanoUstawienia = false;
     std::int64_t NajwiekszyPlik = static_cast<std::int64_t>(dane::kNajwiekszyPlik);
 };
@@ -125,7 +126,8 @@ struct tmpl::Describe<sztanga::StronaImportu> {
         field("Niezrozumianych", &T::Niezrozumianych), field("Znane", &T::Znane), field("Nieznane", &T::Nieznane),
         field("Rodzaje", &T::Rodzaje), field("Zapisano", &T::Zapisano), field("ZapisanoRekordow", &T::ZapisanoRekordow),
         field("ZapisanoPomiarow", &T::ZapisanoPomiarow), field("ZapisanoPlanu", &T::ZapisanoPlanu),
-        field("ZapisanoCwiczen", &T::ZapisanoCwiczen), field("ZapisanoUstawienia", &T::ZapisanoUstawienia),
+        field("ZapisanoCwiczen", &T::ZapisanoCwiczen), field("ZapisanoSerii", &T::ZapisanoSerii),
+        field("ZapisanoNotatek", &T::ZapisanoNotatek), field("ZapisanoUstawienia", &T::ZapisanoUstawienia),
         field("NajwiekszyPlik", &T::NajwiekszyPlik));
 };
 
@@ -302,6 +304,8 @@ void importDanych(App& app, dane::Schowek& schowek, http::Response& w, http::Req
                     s.ZapisanoPomiarow = static_cast<std::int64_t>(z.pomiarow);
                     s.ZapisanoPlanu = static_cast<std::int64_t>(z.planu);
                     s.ZapisanoCwiczen = static_cast<std::int64_t>(z.cwiczen);
+                    s.ZapisanoSerii = static_cast<std::int64_t>(z.serii);
+                    s.ZapisanoNotatek = static_cast<std::int64_t>(z.notatek);
                     s.ZapisanoUstawienia = z.ustawienia;
                     app.console.line("import " + id + " " + std::to_string(z.rekordow) + " " +
                                      std::to_string(z.pomiarow) + " " + std::to_string(z.planu) + " " +

@@ -280,6 +280,59 @@ TEST_F(Import, BackupRestoresTheSameRowsElsewhere) {
     EXPECT_TRUE(contains(olaKopia.body, "\"rodzaj_treningu\": \"ASB\""));
 }
 
+// Every set of the file is kept with its kind, RPE and note beside the day's
+// records, which stay as they were folded; a second import adds no set; the
+// export's serie.csv brings the same sets into another account.
+TEST_F(Import, KeepsEverySetAndImportsItOnce) {
+    const auto serie = [&](std::int64_t kto) {
+        std::string out;
+        for (const auto& row : sql("SELECT c.nazwa, s.data_t, s.kolejnosc, s.ciezar, s.powtorzenia, s.rodzaj, "
+                                   "IFNULL(s.rpe, '-') FROM serie s JOIN cwiczenie c ON c.id_cwiczenie=s.id_cwiczenia "
+                                   "WHERE s.id_uzytkownik=? ORDER BY s.data_t, c.nazwa, s.kolejnosc",
+                                   {db::integer(kto)}))
+            out += row[0] + " " + row[1] + " " + row[2] + " " + row[3] + " " + row[4] + " " + row[5] + " " + row[6] + "\n";
+        return out;
+    };
+    const http::Pairs wybor = {{"Cwiczenie_0", "Wyciskanie sztangi leżąc"}, {"Cwiczenie_1", "+"},
+                               {"Rodzaj_1", "ramiona"}, {"Cwiczenie_3", "Martwy ciąg"}, {"Akcja", "zapisz"}};
+    for (int raz = 0; raz < 2; ++raz) {
+        Reply p = wczytaj(przyklad("hevy.csv"));
+        http::Pairs form = wybor;
+        form.push_back({"Podglad", token(p.body)});
+        Reply z = post("/import/", form);
+        EXPECT_TRUE(contains(z.body, raz == 0 ? "Dodano 4 zapisów treningów (7 serii, 1 notatek)" : "Dodano 0 zapisów"))
+            << z.body;
+    }
+    const std::string oczekiwane =
+        "Triceps Dip 2025-09-15 1 0 12 robocza -\n"
+        "Wyciskanie sztangi leżąc 2025-09-15 1 40 10 rozgrzewka -\n"
+        "Wyciskanie sztangi leżąc 2025-09-15 2 80 8 robocza 8.0\n"
+        "Wyciskanie sztangi leżąc 2025-09-15 3 80 9 upadek -\n"
+        "Wyciskanie sztangi leżąc 2025-09-15 4 60 12 drop -\n"
+        "Martwy ciąg 2025-09-16 1 24 15 robocza -\n"
+        "Przysiad ze sztangą 2025-09-16 1 100 5 robocza -\n";
+    EXPECT_EQ(serie(ala), oczekiwane);
+    EXPECT_EQ(sqlValue("SELECT tresc FROM notatki_dnia WHERE id_uzytkownik=?", {db::integer(ala)}),
+              "Notatka z \"cudzysłowem\", przecinkiem\ni nową linią");
+    // The records are those the folding made before.
+    EXPECT_EQ(zapisy(ala),
+              "Triceps Dip 2025-09-15 0 12 1\n"
+              "Wyciskanie sztangi leżąc 2025-09-15 80 9 3\n"
+              "Martwy ciąg 2025-09-16 24 15 1\n"
+              "Przysiad ze sztangą 2025-09-16 100 5 1\n");
+
+    // Exported and read into ola's account: the same sets, the same records.
+    const std::int64_t ola = t->createUser("ola");
+    const std::string olaCookie = t->sessionFor(ola);
+    t->addExercise("Triceps Dip", ola, "ramiona");
+    Reply p = wczytaj(get("/eksport/serie.csv").body, olaCookie);
+    ASSERT_FALSE(token(p.body).empty()) << p.body;
+    Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}}, olaCookie);
+    EXPECT_TRUE(contains(z.body, "Import zapisany.")) << z.body;
+    EXPECT_EQ(serie(ola), oczekiwane);
+    EXPECT_EQ(zapisy(ola), zapisy(ala));
+}
+
 // The progression raises a target when the workout count reaches a multiple
 // of the interval; history brought in by an import, or by a restore, has been
 // counted already and raises nothing on the next visit of the log.

@@ -26,4 +26,11 @@ inline constexpr std::size_t budzetPamieci(std::size_t plik) {
     return std::min<std::size_t>(std::max<std::size_t>(4 * plik, 1u << 20), 64u << 20);
 }
 
+// Sets of one exercise on one day kept from a file, and the characters of
+// one day's note: the set log's own bounds (training/limity.h).
+inline constexpr std::int32_t kSeriiDniaZPliku = 100;
+inline constexpr std::size_t kZnakowNotatki = 1000;
+// Sets of one user after an import (the set log's bound).
+inline constexpr std::int64_t kLimitSeriiKonta = 200000;
+
 }  // namespace sztanga::dane

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dane/limity.h"
 #include "dane/pola.h"
 
 namespace sztanga::dane {
@@ -24,12 +25,56 @@ std::size_t Skladacz::rozmiar() const {
            indeksy_.size() * (sizeof(decltype(indeksy_)::value_type) + 32) + indeksy_.bucket_count() * 8;
 }
 
+void Skladacz::zachowaj(const Seria& s, std::size_t cwiczenie, long long powtorzenia, double kg, double wPliku) {
+    std::int32_t& ile = kolejne_[{cwiczenie, s.dzien}];
+    if (ile >= kSeriiDniaZPliku) {
+        ++w_.seriiPonadLimit;
+        return;
+    }
+    SeriaPliku x;
+    x.cwiczenie = cwiczenie;
+    x.dzien = s.dzien;
+    x.kolejnosc = ++ile;
+    x.powtorzenia = static_cast<std::int32_t>(powtorzenia);
+    x.setne = std::llround(kg * 100);
+    x.wPliku = wPliku;
+    x.rodzaj = s.rozgrzewka ? 'w' : s.rodzaj;
+    // An RPE outside 1 to 10 is left out; halves are kept.
+    if (const Liczba r = liczba(s.rpe); !r.pusta && !r.zla && r.wartosc >= 1 && r.wartosc <= 10)
+        x.rpe = static_cast<std::int8_t>(std::llround(r.wartosc * 2));
+    if (const Liczba c = liczba(s.czas); !c.pusta && !c.zla && c.wartosc >= 0 && c.wartosc <= 86400)
+        x.czas = static_cast<std::int32_t>(std::llround(c.wartosc));
+    w_.serie.push_back(std::move(x));
+
+    const std::string_view t = przytnij(s.notatka);
+    if (t.empty()) return;
+    auto [it, nowa] = notatki_.try_emplace({cwiczenie, s.dzien}, w_.notatki.size());
+    if (nowa) {
+        w_.notatki.push_back({cwiczenie, s.dzien, std::string(t)});
+    } else {
+        std::string& jest = w_.notatki[it->second].tresc;
+        if (jest.find(t) == std::string::npos) jest.append("; ").append(t);
+    }
+    // A note keeps to the note's bound, cut between characters.
+    std::string& tresc = w_.notatki[it->second].tresc;
+    std::size_t znakow = 0, i = 0;
+    for (; i < tresc.size(); ++i)
+        if ((static_cast<unsigned char>(tresc[i]) & 0xC0) != 0x80 && ++znakow > kZnakowNotatki) break;
+    if (i < tresc.size()) tresc.resize(i);
+}
+
 void Skladacz::dodaj(const Seria& s) {
     const std::string_view n = przytnij(s.nazwa);
     if (n.empty()) return niezrozumiany(w_, s.linia, "brak nazwy ćwiczenia");
     if (const auto z = znakSterujacy(n)) return niezrozumiany(w_, s.linia, oZnakuSterujacym(*z));
     if (s.rozgrzewka) {
         ++w_.rozgrzewek;
+        // Kept as a set when it has repetitions and a weight that reads.
+        const Liczba p = liczba(s.powtorzenia), c = liczba(s.ciezar);
+        if (p.zla || p.pusta || std::llround(p.wartosc) <= 0 || p.wartosc > 1000 || c.zla) return;
+        const double kg = c.pusta || c.wartosc < 0 ? 0 : c.wartosc * s.mnoznik;
+        if (kg > 2000.4) return;
+        zachowaj(s, nazwa(n), std::llround(p.wartosc), std::min(kg, 2000.0), c.pusta || c.wartosc < 0 ? 0 : c.wartosc);
         return;
     }
     const Liczba p = liczba(s.powtorzenia);
@@ -54,6 +99,7 @@ void Skladacz::dodaj(const Seria& s) {
         d.powtorzenia = powt;
     }
     if (d.serie < 1000) ++d.serie;
+    zachowaj(s, nazwa(n), powt, std::min(kg, 2000.0), c.pusta || c.wartosc < 0 ? 0 : c.wartosc);
 }
 
 void Skladacz::zakoncz() {

@@ -23,6 +23,11 @@ struct Seria {
     double mnoznik = 1;       // to kg (0.45359237 for lbs)
     std::string_view powtorzenia;
     bool rozgrzewka = false;
+    // What the set log keeps of the set beside the record: its kind ('r'
+    // working, 'w' warm-up, 'd' drop set, 'f' to failure), RPE, seconds and
+    // the exercise's note, as written (empty when the file has none).
+    char rodzaj = 'r';
+    std::string_view rpe, czas, notatka;
 };
 
 class Skladacz {
@@ -42,8 +47,13 @@ private:
         long long powtorzenia = 0;
         long long serie = 0;
     };
+    // Keeps the set in w.serie (and its note), within the day's quota.
+    void zachowaj(const Seria& s, std::size_t cwiczenie, long long powtorzenia, double kg, double wPliku);
+
     Wczytany& w_;
     std::unordered_map<std::string, std::size_t> indeksy_;
+    std::map<std::pair<std::size_t, std::string>, std::int32_t> kolejne_;  // sets kept per exercise and day
+    std::map<std::pair<std::size_t, std::string>, std::size_t> notatki_;   // index into w.notatki
     std::map<std::pair<std::size_t, std::string>, Dzien> dni_;
 };
 

@@ -44,7 +44,7 @@ private:
     std::unordered_map<std::string, std::size_t> m_;
 };
 
-enum class Format { Brak, Hevy, Strong, Dziennik, Plan, Pomiary };
+enum class Format { Brak, Hevy, Strong, Serie, Dziennik, Plan, Pomiary };
 
 // Each format by the columns it needs, in any order and beside any others;
 // of a group, one name is enough.  A file fits the first format it has every
@@ -64,6 +64,9 @@ const std::vector<OpisFormatu>& formaty() {
         {Format::Dziennik, "dziennik Sztangi", {{"data"}, {"cwiczenie"}, {"powtorzenia"}, {"ciezar"}, {"serie"}}},
         {Format::Plan, "plan Sztangi", {{"cwiczenie"}, {"powtorzenia"}, {"ciezar"}, {"serie"}}},
         {Format::Pomiary, "pomiary Sztangi", {{"data"}, {"nazwa"}, {"wymiar"}}},
+        // Last: a header near another format is told that one's columns.
+        {Format::Serie, "serie Sztangi",
+         {{"data"}, {"cwiczenie"}, {"kolejnosc"}, {"powtorzenia"}, {"ciezar"}, {"rodzaj"}}},
     };
     return f;
 }
@@ -171,17 +174,20 @@ KolumnaCiezaru kolumnaCiezaru(const Kolumny& k, const char* kg, const char* lbs,
 void obce(CzytnikCsv& r, const Kolumny& k, Format f, Czytanie& c) {
     Skladacz s(c.w);
     std::size_t kData, kNazwa, kPowt, kRodzaj;
-    std::optional<std::size_t> kJednostka;
+    std::optional<std::size_t> kJednostka, kRpe, kCzas, kNotatka;
+    const auto jesli = [&](const char* n) { return k.ma(n) ? std::optional<std::size_t>(k[n]) : std::nullopt; };
     KolumnaCiezaru ciezar;
     if (f == Format::Hevy) {
         c.w.format = "Hevy";
         kData = k["start_time"], kNazwa = k["exercise_title"], kPowt = k["reps"], kRodzaj = k["set_type"];
         ciezar = kolumnaCiezaru(k, "weight_kg", "weight_lbs", "weight_kg");
+        kRpe = jesli("rpe"), kCzas = jesli("duration_seconds"), kNotatka = jesli("exercise_notes");
     } else {
         c.w.format = "Strong";
         kData = k["Date"], kNazwa = k["Exercise Name"], kPowt = k["Reps"], kRodzaj = k["Set Order"];
         ciezar = kolumnaCiezaru(k, "Weight (kg)", "Weight (lbs)", "Weight");
         if (ciezar.mnoznik == 0 && k.ma("Weight Unit")) kJednostka = k["Weight Unit"];
+        kRpe = jesli("RPE"), kCzas = jesli("Seconds"), kNotatka = jesli("Notes");
     }
     // Neither the header nor a column says: the weights are read as they
     // stand and the preview asks for the unit.
@@ -198,16 +204,23 @@ void obce(CzytnikCsv& r, const Kolumny& k, Format f, Czytanie& c) {
         z.ciezar = p[ciezar.indeks];
         z.powtorzenia = p[kPowt];
         z.mnoznik = mnoznik;
+        if (kRpe) z.rpe = p[*kRpe];
+        if (kCzas) z.czas = p[*kCzas];
+        if (kNotatka) z.notatka = p[*kNotatka];
         const std::string_view rodzaj = przytnij(p[kRodzaj]);
         if (f == Format::Hevy) {
             if (rodzaj == "warmup") z.rozgrzewka = true;
-            else if (rodzaj != "normal" && rodzaj != "failure" && rodzaj != "dropset")
+            else if (rodzaj == "failure") z.rodzaj = 'f';
+            else if (rodzaj == "dropset") z.rodzaj = 'd';
+            else if (rodzaj != "normal")
                 return niezrozumiany(c.w, linia, "nieznany rodzaj serii „" + std::string(rodzaj.substr(0, 40)) + "”");
         } else {
             // The set's number, or a letter: W a warm-up, D a drop set, F to failure.
             if (rodzaj == "Rest Timer" || rodzaj == "Note") return;
             if (rodzaj == "W") z.rozgrzewka = true;
-            else if (rodzaj != "D" && rodzaj != "F" && !calkowita(rodzaj, 0, 1000000))
+            else if (rodzaj == "D") z.rodzaj = 'd';
+            else if (rodzaj == "F") z.rodzaj = 'f';
+            else if (!calkowita(rodzaj, 0, 1000000))
                 return niezrozumiany(c.w, linia, "nieznany numer serii „" + std::string(rodzaj.substr(0, 40)) + "”");
         }
         if (kJednostka) {
@@ -270,6 +283,37 @@ void dziennik(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
         }
         c.w.rekordy.push_back({i, *d, w->ciezar, w->powtorzenia, w->serie});
     });
+}
+
+// Sztanga's own serie.csv: every set, folded into the day's records as the
+// other logs' sets are.
+void serie(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
+    c.w.format = "Sztanga: serie (CSV)";
+    Skladacz s(c.w);
+    const auto jesli = [&](const char* n) { return k.ma(n) ? std::optional<std::size_t>(k[n]) : std::nullopt; };
+    const auto kRpe = jesli("rpe"), kCzas = jesli("czas"), kNotatka = jesli("notatka");
+    c.zajete = [&] { return c.w.rozmiar() + s.rozmiar(); };
+    wiersze(r, k.ile(), c, [&](const std::vector<std::string>& p, std::size_t linia) {
+        auto d = dzienWiersza(p[k["data"]], linia, c);
+        if (!d) return;
+        Seria z;
+        z.linia = linia;
+        z.nazwa = bezOslony(p[k["cwiczenie"]]);
+        z.dzien = std::move(*d);
+        z.ciezar = p[k["ciezar"]];
+        z.powtorzenia = p[k["powtorzenia"]];
+        const std::string_view rodzaj = przytnij(p[k["rodzaj"]]);
+        if (rodzaj == "rozgrzewka") z.rozgrzewka = true;
+        else if (rodzaj == "drop") z.rodzaj = 'd';
+        else if (rodzaj == "upadek") z.rodzaj = 'f';
+        else if (rodzaj != "robocza" && !rodzaj.empty())
+            return niezrozumiany(c.w, linia, "nieznany rodzaj serii „" + std::string(rodzaj.substr(0, 40)) + "”");
+        if (kRpe) z.rpe = p[*kRpe];
+        if (kCzas) z.czas = p[*kCzas];
+        if (kNotatka) z.notatka = p[*kNotatka];
+        s.dodaj(z);
+    });
+    s.zakoncz();
 }
 
 void plan(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
@@ -367,7 +411,7 @@ std::variant<Wczytany, BladPliku> czytajPlik(std::string_view t) {
     Czytanie c;
     c.linii = static_cast<std::size_t>(std::count(t.begin(), t.end(), '\n')) + 1;
     c.budzet = budzetPamieci(t.size());
-    c.wlasny = wybrany->r.opis->format == Format::Dziennik || wybrany->r.opis->format == Format::Plan ||
+    c.wlasny = wybrany->r.opis->format == Format::Serie || wybrany->r.opis->format == Format::Dziennik || wybrany->r.opis->format == Format::Plan ||
                wybrany->r.opis->format == Format::Pomiary;
     CzytnikCsv r(t, wybrany->sep);
     std::vector<std::string> naglowek;
@@ -377,6 +421,7 @@ std::variant<Wczytany, BladPliku> czytajPlik(std::string_view t) {
     switch (const Format f = wybrany->r.opis->format) {
     case Format::Hevy:
     case Format::Strong: obce(r, k, f, c); break;
+    case Format::Serie: serie(r, k, c); break;
     case Format::Dziennik: dziennik(r, k, c); break;
     case Format::Plan: plan(r, k, c); break;
     case Format::Pomiary: pomiary(r, k, c); break;

@@ -28,6 +28,17 @@ std::vector<std::string> rekordy(const Wczytany& w) {
     return out;
 }
 
+// Every set kept as "name day order kg×100 reps kind rpe×2 seconds", and the notes.
+std::vector<std::string> serie(const Wczytany& w) {
+    std::vector<std::string> out;
+    for (const auto& x : w.serie)
+        out.push_back(w.nazwy[x.cwiczenie] + " " + x.dzien + " " + std::to_string(x.kolejnosc) + " " +
+                      std::to_string(x.setne) + " " + std::to_string(x.powtorzenia) + " " + x.rodzaj + " " +
+                      std::to_string(x.rpe) + " " + std::to_string(x.czas));
+    for (const auto& n : w.notatki) out.push_back(w.nazwy[n.cwiczenie] + " " + n.dzien + ": " + n.tresc);
+    return out;
+}
+
 std::vector<std::string> niezrozumiane(const Wczytany& w) {
     std::vector<std::string> out;
     for (const auto& n : w.niezrozumiane) out.push_back(std::to_string(n.linia) + ": " + n.powod);
@@ -393,6 +404,49 @@ TEST(TablicaNazw, NamesOfTheSharedCatalogue) {
     EXPECT_EQ(zgadnijRodzaj("Hanging Leg Raise"), "brzuch");
     EXPECT_EQ(zgadnijRodzaj("Seated Calf Raise"), "nogi");
     EXPECT_EQ(zgadnijRodzaj("Lat Pulldown (Cable)"), "plecy");
+}
+
+// Beside the records, every set with repetitions is kept with its kind, RPE,
+// seconds and the exercise's note; the records stay as they were folded.
+TEST(Wczytaj, KeepsEverySetBesideTheRecords) {
+    struct Case {
+        const char* co;
+        std::string plik;
+        std::vector<std::string> serie;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Strong: W, numbers, RPE, notes; a set without repetitions is not kept", przyklad("strong.csv"),
+              {"Squat (Barbell) 2025-09-15 1 6000 5 w 0 -1", "Squat (Barbell) 2025-09-15 2 10000 5 r 16 -1",
+               "Squat (Barbell) 2025-09-15 3 10250 3 r 0 -1", "Squat (Barbell) 2025-09-15 4 10250 4 r 0 -1",
+               "Bench Press (Barbell) 2025-09-15 1 1290 10 r 0 -1", "Pull Up 2025-09-17 1 0 8 r 0 -1",
+               "Wyciskanie żołnierskie 2025-09-17 1 4000 8 r 0 -1", "Squat (Barbell) 2025-09-15: ciężko; ale dobrze",
+               "Bench Press (Barbell) 2025-09-15: notatka \"w cudzysłowie\"\r\ndruga linia; z separatorem"}},
+             {"Hevy: warmup, failure, dropset, rpe, duration, exercise notes once per day",
+              "exercise_title,start_time,set_type,weight_kg,reps,rpe,duration_seconds,exercise_notes\n"
+              "Bench,\"15 Sep 2025, 07:48\",warmup,40,10,,,lewy bark\n"
+              "Bench,\"15 Sep 2025, 07:48\",normal,80,8,8.5,,lewy bark\n"
+              "Bench,\"15 Sep 2025, 07:48\",failure,80,6,10,,lewy bark\n"
+              "Bench,\"15 Sep 2025, 07:48\",dropset,60,12,11,45,lewy bark\n",
+              {"Bench 2025-09-15 1 4000 10 w 0 -1", "Bench 2025-09-15 2 8000 8 r 17 -1",
+               "Bench 2025-09-15 3 8000 6 f 20 -1", "Bench 2025-09-15 4 6000 12 d 0 45",
+               "Bench 2025-09-15: lewy bark"}},
+             {"Sztanga's own serie.csv",
+              "data,cwiczenie,kolejnosc,powtorzenia,ciezar,rodzaj,rpe,czas,notatka\r\n"
+              "2019-05-01,Przysiad,1,8,60,rozgrzewka,,,\"lewy bark\"\r\n"
+              "2019-05-01,Przysiad,2,5,102.25,robocza,8.5,40,\r\n"
+              "2019-05-01,Przysiad,3,5,100,upadek,,,\r\n",
+              {"Przysiad 2019-05-01 1 6000 8 w 0 -1", "Przysiad 2019-05-01 2 10225 5 r 17 40",
+               "Przysiad 2019-05-01 3 10000 5 f 0 -1", "Przysiad 2019-05-01: lewy bark"}},
+         }) {
+        SCOPED_TRACE(c.co);
+        auto v = wczytaj(c.plik);
+        ASSERT_TRUE(std::holds_alternative<Wczytany>(v)) << std::get<BladPliku>(v).tekst;
+        EXPECT_EQ(serie(std::get<Wczytany>(v)), c.serie);
+    }
+    // serie.csv folds into the day's record as the other logs do.
+    auto v = wczytaj("data,cwiczenie,kolejnosc,powtorzenia,ciezar,rodzaj\n2019-05-01,Przysiad,1,8,60,rozgrzewka\n"
+                     "2019-05-01,Przysiad,2,5,102.25,robocza\n2019-05-01,Przysiad,3,6,102.25,upadek\n");
+    EXPECT_EQ(rekordy(std::get<Wczytany>(v)), (std::vector<std::string>{"Przysiad 2019-05-01 102 6 2"}));
 }
 
 }  // namespace

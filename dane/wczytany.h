@@ -58,6 +58,27 @@ struct Probka {
     std::int64_t powtorzenia = 0;
 };
 
+// One set of a file as the set log keeps it (training/serie.h), beside the
+// day's record folded from the sets.  Sets without repetitions are not kept.
+struct SeriaPliku {
+    std::size_t cwiczenie = 0;  // index into Wczytany::nazwy
+    std::string dzien;
+    std::int32_t kolejnosc = 0;  // 1, 2, ... within the exercise and day, in the file's order
+    std::int32_t powtorzenia = 0;
+    std::int64_t setne = 0;      // hundredths of a kilogram
+    double wPliku = 0;           // the weight as written, for wFuntach()
+    char rodzaj = 'r';           // 'r' working, 'w' warm-up, 'd' drop set, 'f' to failure
+    std::int8_t rpe = 0;         // halves, 0 when none
+    std::int32_t czas = -1;      // seconds, -1 when none
+};
+
+// The note of an exercise and day (the distinct notes of its sets joined).
+struct NotatkaPliku {
+    std::size_t cwiczenie = 0;
+    std::string dzien;
+    std::string tresc;
+};
+
 // A row the reader could not use; the file is still read.
 struct Niezrozumiany {
     std::size_t linia = 0;
@@ -68,6 +89,9 @@ struct Wczytany {
     std::string format;               // shown to the user: "Strong", "Hevy", ...
     std::vector<std::string> nazwy;   // exercise names as the file spells them, first seen first
     std::vector<Rekord> rekordy;      // by name, then day
+    std::vector<SeriaPliku> serie;    // every set with repetitions, in the file's order
+    std::vector<NotatkaPliku> notatki;
+    std::size_t seriiPonadLimit = 0;  // sets past the day's quota of one exercise, left out
     std::vector<Pomiar> pomiary;
     std::vector<PozycjaPlanu> plan;
     std::vector<WlasneCwiczenie> wlasne;

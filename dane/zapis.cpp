@@ -1,7 +1,12 @@
 #include "dane/zapis.h"
 
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "dane/limity.h"
 
 #include "base/json.h"
 #include "server/account_lock.h"
@@ -48,6 +53,27 @@ constexpr const char* kPrzypisanie =
     "INSERT INTO baza.przypisania_importu (id_uzytkownik, nazwa_z_pliku, id_cwiczenie) VALUES (?, ?, ?) "
     "ON DUPLICATE KEY UPDATE id_cwiczenie=VALUES(id_cwiczenie)";
 
+// The sets and notes of the days whose records the import adds.
+constexpr const char* kSerie =
+    "INSERT INTO baza.serie (id_uzytkownik, id_cwiczenia, data_t, kolejnosc, powtorzenia, ciezar, rodzaj, rpe, czas) "
+    "SELECT ?, j.c, j.d, j.o, j.p, j.k / 100, j.r, j.e / 2, j.t FROM JSON_TABLE(?, '$[*]' COLUMNS (c BIGINT PATH "
+    "'$[0]', d DATE PATH '$[1]', o INT PATH '$[2]', p INT PATH '$[3]', k BIGINT PATH '$[4]', r VARCHAR(16) PATH "
+    "'$[5]', e INT PATH '$[6]', t INT PATH '$[7]')) AS j";
+constexpr const char* kNotatki =
+    "INSERT INTO baza.notatki_dnia (id_uzytkownik, id_cwiczenia, data_t, tresc) SELECT ?, j.c, j.d, j.t FROM "
+    "JSON_TABLE(?, '$[*]' COLUMNS (c BIGINT PATH '$[0]', d DATE PATH '$[1]', t VARCHAR(1000) PATH '$[2]')) AS j "
+    "ON DUPLICATE KEY UPDATE tresc=baza.notatki_dnia.tresc";
+constexpr const char* kIleSerii = "SELECT COUNT(*) FROM baza.serie WHERE id_uzytkownik=?";
+
+const char* slowoRodzaju(char r) {
+    switch (r) {
+        case 'w': return "rozgrzewka";
+        case 'd': return "drop";
+        case 'f': return "upadek";
+        default: return "robocza";
+    }
+}
+
 constexpr std::size_t kWPaczce = 5000;
 
 }  // namespace
@@ -78,6 +104,29 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
         ++z.cwiczen;
     }
 
+    // The sets of the added days, numbered again per exercise and day (two
+    // names of the file may be one exercise), within the account's bound.
+    std::set<std::pair<std::int64_t, std::string>> dodaneDni;
+    for (const auto& [nazwa, r] : p.rekordy) dodaneDni.insert({p.nazwy[nazwa].id, r->dzien});
+    std::map<std::pair<std::int64_t, std::string>, std::int32_t> kolejne;
+    std::vector<std::pair<const SeriaPliku*, std::int32_t>> serie;
+    for (const SeriaPliku& x : w.serie) {
+        const NazwaPliku& n = p.nazwy[x.cwiczenie];
+        if (n.wybor == kPomin || !n.id || !dodaneDni.count({n.id, x.dzien})) continue;
+        std::int32_t& k = kolejne[{n.id, x.dzien}];
+        if (k >= kSeriiDniaZPliku) continue;
+        serie.push_back({&x, ++k});
+    }
+    if (!serie.empty()) {
+        db::Result r = b.query(kIleSerii, {db::text(id)});
+        const std::int64_t jest = r.next() ? r.int64(0) : 0;
+        if (jest + static_cast<std::int64_t>(serie.size()) > kLimitSeriiKonta) {
+            p.bledy.push_back("Po imporcie konto miałoby ponad " + std::to_string(kLimitSeriiKonta) +
+                              " zapisanych serii; nic nie zapisano.");
+            return Zapisane{};
+        }
+    }
+
     std::string paczka;
     const auto wyslijRekordy = [&] {
         paczka.push_back(']');
@@ -93,6 +142,40 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
         if (++wPaczce == kWPaczce) wyslijRekordy(), wPaczce = 0;
     }
     if (!paczka.empty()) wyslijRekordy();
+
+    wPaczce = 0;
+    const auto wyslijSerie = [&] {
+        paczka.push_back(']');
+        db::Result r = b.query(kSerie, {db::text(id), db::text(paczka)});
+        z.serii += r.affectedRows();
+        paczka.clear();
+    };
+    for (const auto& [x, kolejnosc] : serie) {
+        paczka += paczka.empty() ? "[[" : ",[";
+        paczka += std::to_string(p.nazwy[x->cwiczenie].id) + ",\"" + x->dzien + "\"," + std::to_string(kolejnosc) + ',' +
+                  std::to_string(x->powtorzenia) + ',' + std::to_string(x->setne) + ",\"" + slowoRodzaju(x->rodzaj) +
+                  "\"," + (x->rpe ? std::to_string(x->rpe) : std::string("null")) + ',' +
+                  (x->czas >= 0 ? std::to_string(x->czas) : std::string("null")) + ']';
+        if (++wPaczce == kWPaczce) wyslijSerie(), wPaczce = 0;
+    }
+    if (!paczka.empty()) wyslijSerie();
+    wPaczce = 0;
+    const auto wyslijNotatki = [&] {
+        paczka.push_back(']');
+        db::Result r = b.query(kNotatki, {db::text(id), db::text(paczka)});
+        z.notatek += r.affectedRows();
+        paczka.clear();
+    };
+    for (const NotatkaPliku& x : w.notatki) {
+        const NazwaPliku& n = p.nazwy[x.cwiczenie];
+        if (n.wybor == kPomin || !n.id || !dodaneDni.count({n.id, x.dzien})) continue;
+        paczka += paczka.empty() ? "[[" : ",[";
+        paczka += std::to_string(n.id) + ",\"" + x.dzien + "\",";
+        base::appendJsonString(paczka, x.tresc);
+        paczka += ']';
+        if (++wPaczce == kWPaczce) wyslijNotatki(), wPaczce = 0;
+    }
+    if (!paczka.empty()) wyslijNotatki();
 
     wPaczce = 0;
     const auto wyslijPomiary = [&] {

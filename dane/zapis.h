@@ -14,7 +14,7 @@ namespace sztanga::dane {
 // (then `p.bledy` says why and nothing is stored), writes all of it.  A
 // failing statement abandons the request and the transaction rolls back.
 struct Zapisane {
-    std::uint64_t rekordow = 0, pomiarow = 0, planu = 0, cwiczen = 0;
+    std::uint64_t rekordow = 0, pomiarow = 0, planu = 0, cwiczen = 0, serii = 0, notatek = 0;
     bool ustawienia = false;
 };
 Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const http::Request& form, Podglad& p);
