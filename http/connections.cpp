@@ -6,8 +6,12 @@
 
 namespace http {
 
-Connections::Connections(std::size_t max, std::size_t perAddress, std::string exempt)
-    : max_(std::max<std::size_t>(1, max)), perAddress_(std::max<std::size_t>(1, perAddress)), exempt_(std::move(exempt)) {}
+Connections::Connections(std::size_t max, std::size_t perAddress, std::string exempt,
+                         std::chrono::milliseconds slowHead)
+    : max_(std::max<std::size_t>(1, max)),
+      perAddress_(std::max<std::size_t>(1, perAddress)),
+      exempt_(std::move(exempt)),
+      slowHead_(slowHead) {}
 
 std::string Connections::key(const std::string& address) {
     boost::system::error_code ec;
@@ -18,36 +22,42 @@ std::string Connections::key(const std::string& address) {
     return boost::asio::ip::address_v6(bytes).to_string() + "/64";
 }
 
-bool Connections::closeLongestIdle(const std::string* key) {
-    Entry* oldest = nullptr;
-    for (auto& e : entries_)
-        if (e.idle && !e.closed && (!key || e.key == *key) && (!oldest || e.idleSince < oldest->idleSince)) oldest = &e;
-    if (!oldest) return false;
-    oldest->closed = true;
-    ::shutdown(oldest->fd, SHUT_RDWR);
+bool Connections::closeOne(const std::string* key) {
+    Entry *slowHead = nullptr, *idle = nullptr;
+    for (auto& e : entries_) {
+        if (e.closed || (key && e.key != *key)) continue;
+        if (e.inHead && (!slowHead || e.headSince < slowHead->headSince)) slowHead = &e;
+        if (e.idle && (!idle || e.idleSince < idle->idleSince)) idle = &e;
+    }
+    Entry* chosen = slowHead && std::chrono::steady_clock::now() - slowHead->headSince >= slowHead_ ? slowHead
+                    : idle                                                                         ? idle
+                                                                                                   : slowHead;
+    if (!chosen) return false;
+    chosen->closed = true;
+    ::shutdown(chosen->fd, SHUT_RDWR);
     // It ends at once: its address may have the slot now.
-    uncountAddress(oldest->key);
-    oldest->key.clear();
+    uncountAddress(chosen->key);
+    chosen->key.clear();
     return true;
 }
 
 void Connections::waitForRoom() {
     std::unique_lock lock(m_);
-    // One idle connection closed per arrival: never more than it needs.
-    bool closed = entries_.size() + max_ / 8 >= max_ && closeLongestIdle(nullptr);
+    // One connection closed per arrival: never more than it needs.
+    bool closed = entries_.size() + max_ / 8 >= max_ && closeOne(nullptr);
     while (entries_.size() >= max_) {
         // Woken when a connection leaves or turns idle.
-        if (!closed) closed = closeLongestIdle(nullptr);
+        if (!closed) closed = closeOne(nullptr);
         changed_.wait(lock);
     }
 }
 
 bool Connections::countAddress(const std::string& k) {
     if (k.empty()) return true;
-    // At the cap, the address's own connection idle longest makes room
-    // (closing it counts it out).
+    // At the cap, one of the address's own connections makes room (closing
+    // it counts it out).
     auto it = perKey_.find(k);
-    if (it != perKey_.end() && it->second >= perAddress_ && !closeLongestIdle(&k)) return false;
+    if (it != perKey_.end() && it->second >= perAddress_ && !closeOne(&k)) return false;
     ++perKey_[k];
     return true;
 }
@@ -89,6 +99,14 @@ bool Connections::Slot::setIdle(bool idle) {
         e_->idleSince = std::chrono::steady_clock::now();
     }
     c_.changed_.notify_all();  // a waiting arrival may close it now
+    return true;
+}
+
+bool Connections::Slot::setInHead(bool inHead) {
+    std::lock_guard lock(c_.m_);
+    if (e_->closed) return false;
+    e_->inHead = inHead;
+    if (inHead) e_->headSince = std::chrono::steady_clock::now();
     return true;
 }
 

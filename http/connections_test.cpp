@@ -129,5 +129,59 @@ TEST(ConnectionsTable, RoomMadeByClosingTheLongestIdle) {
     EXPECT_FALSE(pairs[2].shut());
 }
 
+// A head still coming past the slow-head time goes first, before the
+// connection idle longest; a young head only when nothing else is left; a
+// busy connection never.  At an address's cap its own head goes too.
+TEST(ConnectionsTable, SlowHeadsAreClosedFirst) {
+    using namespace std::chrono_literals;
+    Connections c(8, 3, "", 30ms);
+    struct Pair {
+        int fd[2];
+        Pair() { EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fd), 0); }
+        ~Pair() {
+            ::close(fd[0]);
+            ::close(fd[1]);
+        }
+        bool shut() const {
+            char b;
+            return ::recv(fd[1], &b, 1, MSG_DONTWAIT) == 0;
+        }
+    };
+    std::vector<Pair> pairs(7);
+    std::vector<std::unique_ptr<Connections::Slot>> slots;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        slots.push_back(c.admit(pairs[i].fd[0], "192.0.2." + std::to_string(i / 3)));
+    }
+    ASSERT_TRUE(slots[0]->setIdle(true));  // idle longest
+    ASSERT_TRUE(slots[1]->setInHead(true));
+    std::this_thread::sleep_for(40ms);
+    ASSERT_TRUE(slots[2]->setInHead(true));  // a young head
+    ASSERT_TRUE(slots[3]->setInHead(true));
+    ASSERT_TRUE(slots[3]->setInHead(false));  // its head came: busy
+
+    const auto closedNow = [&] {
+        std::vector<std::size_t> out;
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (pairs[i].shut()) out.push_back(i);
+        return out;
+    };
+    c.waitForRoom();
+    EXPECT_EQ(closedNow(), std::vector<std::size_t>{1});
+    EXPECT_FALSE(slots[1]->setInHead(false));  // it must end now
+    c.waitForRoom();
+    EXPECT_EQ(closedNow(), (std::vector<std::size_t>{0, 1}));
+    c.waitForRoom();
+    EXPECT_EQ(closedNow(), (std::vector<std::size_t>{0, 1, 2}));
+    c.waitForRoom();  // only busy ones left
+    EXPECT_EQ(closedNow(), (std::vector<std::size_t>{0, 1, 2}));
+
+    // Address 192.0.2.1 holds 3, 4 and 5, all busy: no room for a fourth,
+    // until one of them is in a head.
+    EXPECT_FALSE(c.admit(-1, "192.0.2.1"));
+    ASSERT_TRUE(slots[4]->setInHead(true));
+    EXPECT_TRUE(c.admit(-1, "192.0.2.1"));
+    EXPECT_TRUE(pairs[4].shut());
+}
+
 }  // namespace
 }  // namespace http

@@ -28,6 +28,8 @@ public:
     boost::asio::ip::tcp::socket& socket() { return socket_; }
 
     void expiresAfter(std::chrono::milliseconds d) { deadline_ = Clock::now() + d; }
+    void expiresAt(Clock::time_point t) { deadline_ = t; }
+    Clock::time_point expiry() const { return deadline_; }
 
     // Waits until the socket is readable or the deadline passes.
     bool waitReadable(boost::system::error_code& ec) { return wait(POLLIN, ec); }

@@ -124,13 +124,25 @@ public:
 private:
     // Reads until the buffer holds a whole head, so that it can be checked as
     // sent; stops early on anything read_header reports itself (the head
-    // limit, the deadline, the end of the stream).
+    // limit, the deadline, the end of the stream).  Past the grace from the
+    // head's first byte each read waits only as long as the minimum rate
+    // allows for what came so far.
     bool headFolded() {
+        const auto start = DeadlineStream::Clock::now();
+        const auto deadline = stream_.expiry();
         for (;;) {
             const std::string_view data(static_cast<const char*>(buffer_.data().data()), buffer_.size());
             const std::size_t end = headEnd(data);
-            if (end != std::string_view::npos) return folded(data.substr(0, end));
+            if (end != std::string_view::npos) {
+                stream_.expiresAt(deadline);
+                return folded(data.substr(0, end));
+            }
             if (data.size() > opt_.headerLimit) return false;
+            if (opt_.minHeadRate > 0) {
+                const auto earned = std::chrono::duration_cast<DeadlineStream::Clock::duration>(
+                    std::chrono::duration<double>(static_cast<double>(data.size()) / static_cast<double>(opt_.minHeadRate)));
+                stream_.expiresAt(std::min(deadline, start + opt_.headGrace + earned));
+            }
             error_code ec;
             const std::size_t n = stream_.read_some(buffer_.prepare(4096), ec);
             if (ec) return false;
@@ -148,6 +160,7 @@ private:
         error_code ec;
         // The first request's head is due within the deadline from the accept.
         if (!first) stream_.expiresAfter(opt_.headTimeout);
+        if (!slot_->setInHead(true)) return false;
         if (headFolded()) {
             sendError(400, "Bad Request");
             return false;
@@ -156,6 +169,7 @@ private:
         tooLargePage_ = nullptr;
         bhttp::read_header(stream_, buffer_, parser, ec);
         started_ = std::chrono::steady_clock::now();
+        if (!slot_->setInHead(false)) return false;
         if (ec) return readFailed(ec);
         if (int status = framingError(parser.get())) {
             sendError(status, status == 501 ? "Not Implemented" : "Bad Request");

@@ -28,6 +28,11 @@ struct ServerOptions {
     std::size_t largeBodies = 4;
     std::chrono::milliseconds largeBodyWait{10'000};
     std::chrono::milliseconds headTimeout{10'000};
+    // A head must come at `minHeadRate` bytes a second at least once
+    // `headGrace` has passed since its first byte (a browser sends it in one
+    // packet); a slower one is closed before its deadline.  0: no minimum.
+    std::size_t minHeadRate = 1024;
+    std::chrono::milliseconds headGrace{2'000};
     std::chrono::milliseconds bodyTimeout{30'000};
     std::chrono::milliseconds writeTimeout{60'000};
     std::chrono::milliseconds idleTimeout{15'000};

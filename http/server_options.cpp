@@ -33,6 +33,9 @@ ServerOptions optionsFromEnv() {
     o.largeBodies = static_cast<std::size_t>(fromEnv("SZTANGA_HTTP_LARGE_BODIES", static_cast<long long>(o.largeBodies)));
     o.largeBodyWait = std::chrono::milliseconds(fromEnv("SZTANGA_HTTP_LARGE_BODY_WAIT_MS", o.largeBodyWait.count()));
     o.headTimeout = ms("SZTANGA_HEAD_TIMEOUT_MS", o.headTimeout);
+    o.minHeadRate = static_cast<std::size_t>(
+        base::envNumber("SZTANGA_HTTP_MIN_HEAD_RATE", static_cast<long long>(o.minHeadRate), 0, 1LL << 30));
+    o.headGrace = ms("SZTANGA_HTTP_HEAD_GRACE_MS", o.headGrace);
     o.bodyTimeout = ms("SZTANGA_BODY_TIMEOUT_MS", o.bodyTimeout);
     o.writeTimeout = ms("SZTANGA_WRITE_TIMEOUT_MS", o.writeTimeout);
     o.idleTimeout = ms("SZTANGA_IDLE_TIMEOUT_MS", o.idleTimeout);

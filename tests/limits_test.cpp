@@ -235,7 +235,8 @@ std::vector<std::unique_ptr<HttpClient>> busyFrom(std::uint16_t port, const std:
     std::vector<std::unique_ptr<HttpClient>> out;
     for (int i = 0; i < n; ++i) {
         auto c = std::make_unique<HttpClient>(port, milliseconds(3000), from);
-        EXPECT_TRUE(c->send("GET /start/ HTTP/1.1\r\n"));
+        // Partway through a body: busy (a head partway may be closed for room).
+        EXPECT_TRUE(c->send("POST /start/ HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc"));
         out.push_back(std::move(c));
     }
     std::this_thread::sleep_for(milliseconds(100));  // the server has seen the bytes

@@ -138,11 +138,11 @@ TEST(Zdrowie, TheServersOwn503IsAPolishPage) {
     // One connection per address: the second from it is refused at once.
     auto s = start({{"SZTANGA_HTTP_MAX_PER_ADDRESS", "1"}});
     ASSERT_TRUE(s->listening()) << s->stderrText();
-    // A connection busy with a head that is not whole yet is not closed to
+    // A connection busy with a body that is not whole yet is not closed to
     // make room: the next one from the address is refused at once.
     HttpClient held(s->port(), std::chrono::milliseconds(3000), "127.0.0.9");
     ASSERT_TRUE(held.connected());
-    ASSERT_TRUE(held.send("GET /start/ HTTP/1.1\r\n"));
+    ASSERT_TRUE(held.send("POST /start/ HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     HttpClient second(s->port(), std::chrono::milliseconds(3000), "127.0.0.9");
     ASSERT_TRUE(second.sendRequest("GET", "/start/"));

@@ -585,10 +585,10 @@ TEST(ConnectionCap, WaitsForAFreeSlotInsteadOfFailing) {
     ASSERT_EQ(a->read().status, 200);
     ASSERT_TRUE(b.sendRequest("GET", "/static/favicon.svg"));
     ASSERT_EQ(b.read().status, 200);
-    // Both busy with their next request's head (an idle one would be closed
-    // to make room).
-    ASSERT_TRUE(a->send("GET /static/favicon.svg HTTP/1.1\r\n"));
-    ASSERT_TRUE(b.send("GET /static/favicon.svg HTTP/1.1\r\n"));
+    // Both busy with their next request's body (an idle one, or one partway
+    // through its head, would be closed to make room).
+    ASSERT_TRUE(a->send("POST /start/ HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc"));
+    ASSERT_TRUE(b.send("POST /start/ HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc"));
     std::this_thread::sleep_for(milliseconds(100));
 
     HttpClient c(s.port());
@@ -600,6 +600,38 @@ TEST(ConnectionCap, WaitsForAFreeSlotInsteadOfFailing) {
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.status, 200);
     EXPECT_TRUE(s.running());
+}
+
+// A head must come at a minimum rate once its grace is over: one dripped a
+// line at a time is closed long before its deadline, while a large head sent
+// in a few quick pieces is served.
+TEST(HeadRate, ADrippedHeadIsClosedBeforeItsDeadline) {
+    using Clock = std::chrono::steady_clock;
+    Www www;
+    ServerProcess::Options o = optionsIn(www);
+    o.env = {{"SZTANGA_HEAD_TIMEOUT_MS", "10000"}, {"SZTANGA_HTTP_HEAD_GRACE_MS", "300"}};
+    ServerProcess s(o);
+    ASSERT_TRUE(s.listening()) << s.stderrText();
+
+    HttpClient slow(s.port());
+    ASSERT_TRUE(slow.send("GET /start/ HTTP/1.1\r\nHost: x\r\n"));
+    const auto t0 = Clock::now();
+    bool closed = false;
+    while (!closed && Clock::now() - t0 < milliseconds(5000)) {
+        std::this_thread::sleep_for(milliseconds(100));
+        closed = !slow.send("X-Kropla: 1\r\n") || slow.waitClosed(milliseconds(1));
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(Clock::now() - t0, milliseconds(3000));
+
+    HttpClient quick(s.port());
+    const std::string pad(2000, 'a');
+    ASSERT_TRUE(quick.send("GET /start/ HTTP/1.1\r\nHost: x\r\nX-A: " + pad + "\r\n"));
+    std::this_thread::sleep_for(milliseconds(100));
+    ASSERT_TRUE(quick.send("X-B: " + pad + "\r\n"));
+    std::this_thread::sleep_for(milliseconds(100));
+    ASSERT_TRUE(quick.send("X-C: " + pad + "\r\n\r\n"));
+    EXPECT_EQ(quick.read().status, 200);
 }
 
 }  // namespace
