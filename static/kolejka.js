@@ -3,15 +3,16 @@
 // saves wait.
 //
 // - A save of the log (the day's record: "Zapisz", or "Zapisz z tym dniem")
-//   is first kept in IndexedDB with its day and a random key.  Without a
+//   or of a set (the day page's "Dodaj serię") is first kept in IndexedDB
+//   with its day and a random key, which the form then carries too.  Without a
 //   network it stays there, shown as "czeka na sieć"; with one the form is
 //   posted as without this script, and the page that answers tells what
 //   happened: the log (saved or refused by the server: the entry goes), the
 //   access-denied page (the session expired: the entry waits, and a login
 //   form in place sends it and brings the user back to the page as typed),
 //   or the log as last seen, without a network (the entry waits).
-// - Waiting saves go, oldest first, to "/zapiszdzien/" with their day and
-//   key (the server records a key once) whenever a page loads with a
+// - Waiting saves go, oldest first, to "/zapiszdzien/" or "/seria/dodaj"
+//   with their day and key (the server records a key once) whenever a page loads with a
 //   network, the network returns, or the user logs in in place.
 // - Every page lists the waiting saves of the logged-in user; each can be
 //   discarded.  Saves are kept per login and only that login sends them.
@@ -29,6 +30,8 @@
   var WPISANE = 'sztanga-wpisane';      // sessionStorage: what the page's fields held
   var PRZYWROC = 'sztanga-przywroc';    // sessionStorage: fill them in on the next page
   var STARY_W_DRODZE = 2 * 60 * 1000;   // a post with no page after it for this long waits again
+  var DZIEN = '/zapiszdzien/';          // where a day's record is sent
+  var SERIA = '/seria/dodaj';           // where a set is sent
 
   function czytaj(gdzie, klucz) {
     try { return window[gdzie].getItem(klucz); } catch (e) { return null; }
@@ -187,13 +190,15 @@
   function pozycja(x) {
     var li = document.createElement('li');
     li.setAttribute('data-klucz', x.klucz);
-    li.setAttribute('data-stan', x.stan);
+    var stanTeraz = wTrakcie[x.klucz] ? 'wysylany' : x.stan;
+    li.setAttribute('data-stan', stanTeraz);
     var opis = document.createElement('span');
     var p = x.pola;
-    opis.textContent = p.Nazwa + ': ' + p.Powtorzenia + ' × ' + p.Ciezar + ' kg × ' + p.Serie + ', ' + dataPolska(x.dzien) + ' — ';
+    opis.textContent = p.Nazwa + ': ' + (x.trasa === SERIA ? 'seria ' + p.Ciezar + ' kg × ' + p.Powtorzenia
+      : p.Powtorzenia + ' × ' + p.Ciezar + ' kg × ' + p.Serie) + ', ' + dataPolska(x.dzien) + ' — ';
     var stan = document.createElement('strong');
     stan.className = 'stan';
-    stan.textContent = OPIS_STANU[x.stan] || x.stan;
+    stan.textContent = OPIS_STANU[stanTeraz] || stanTeraz;
     opis.appendChild(stan);
     if (x.powod) opis.appendChild(document.createTextNode(': ' + x.powod));
     li.appendChild(opis);
@@ -242,53 +247,76 @@
     });
   }
 
+  // What a submitted form saves: DZIEN, SERIA, or '' for any other form.
+  function trasaZapisu(f, przycisk) {
+    var akcja = (przycisk && przycisk.getAttribute('formaction')) || f.getAttribute('action') || '';
+    if (f.closest('table.dziennik') && f.querySelector('input[name="Akcja"][value="zatwierdz"]')) return DZIEN;
+    return akcja.indexOf(SERIA) === 0 ? SERIA : '';
+  }
+
   document.addEventListener('submit', function (e) {
     var f = e.target;
-    if (!(f instanceof HTMLFormElement) || !f.querySelector('input[name="Akcja"][value="zatwierdz"]')) return;
-    if (!f.closest('table.dziennik') || (ponownie && ponownie.has(f))) {
-      if (ponownie) ponownie.delete(f);
+    if (!(f instanceof HTMLFormElement)) return;
+    if (ponownie && ponownie.has(f)) {
+      ponownie.delete(f);
       return;
     }
-    if (!window.indexedDB) return;
     var przycisk = e.submitter || null;
-    var inny = przycisk && (przycisk.getAttribute('formaction') || '').indexOf('/zapiszdzien/') === 0;
+    var trasa = trasaZapisu(f, przycisk);
+    if (!trasa || !window.indexedDB) return;
+    var inny = trasa === SERIA || (przycisk && (przycisk.getAttribute('formaction') || '').indexOf(DZIEN) === 0);
     var pole = function (n) { var p = f.querySelector('[name="' + n + '"]'); return p ? p.value.trim() : ''; };
+    var pola = {};
+    if (trasa === DZIEN) {
+      ['Nazwa', 'Powtorzenia', 'Ciezar', 'Serie'].forEach(function (n) { pola[n] = pole(n); });
+    } else {
+      new FormData(f).forEach(function (v, k) { if (k !== 'Klucz' && typeof v === 'string') pola[k] = v.trim(); });
+    }
     var wpis = {
       klucz: nowyKlucz(),
       uzytkownik: ktoZalogowany(),
       kiedy: Date.now(),
-      dzien: inny ? pole('Data') || wczoraj() : dzisiaj(),
-      pola: { Nazwa: pole('Nazwa'), Powtorzenia: pole('Powtorzenia'), Ciezar: pole('Ciezar'), Serie: pole('Serie') },
+      trasa: trasa,
+      dzien: trasa === SERIA ? pole('Data') || dzisiaj() : inny ? pole('Data') || wczoraj() : dzisiaj(),
+      pola: pola,
       strona: location.pathname + location.search,
       stan: bezSieci() ? 'czeka' : 'wysylany',
       powod: '',
     };
-    if (!wpis.dzien) return;  // the server says what is missing
     e.preventDefault();
+    var dalej = function () {
+      if (ponownie) ponownie.add(f);
+      if (typeof f.requestSubmit === 'function') f.requestSubmit(przycisk);
+      else f.submit();
+    };
     zapisz(wpis).then(function () {
       if (wpis.stan === 'czeka') {
         pokaz();
         return;
       }
-      // Posted as without the script; the page that answers settles it.
+      // Posted as without the script, with the key (the log's "Zapisz"
+      // ignores it); the page that answers settles it.
+      var k = f.querySelector('input[name="Klucz"]');
+      if (!k) {
+        k = document.createElement('input');
+        k.type = 'hidden';
+        k.name = 'Klucz';
+        f.appendChild(k);
+      }
+      k.value = wpis.klucz;
       pisz('sessionStorage', W_DRODZE, wpis.klucz);
       zapamietajWpisane();
-      if (ponownie) ponownie.add(f);
-      if (typeof f.requestSubmit === 'function') f.requestSubmit(przycisk);
-      else f.submit();
-    }, function () {
-      // IndexedDB refused: the form goes as without the script.
-      if (ponownie) ponownie.add(f);
-      if (typeof f.requestSubmit === 'function') f.requestSubmit(przycisk);
-      else f.submit();
-    });
+      dalej();
+    }, dalej);
   });
 
   // The save posted from this tab, settled by the page that answered it.
   function rozstrzygnij() {
     var klucz = czytaj('sessionStorage', W_DRODZE);
     pisz('sessionStorage', W_DRODZE, null);
-    var zwykla = document.getElementById('o-dzienniku') && !document.getElementById('bez-sieci');
+    // Any page of the site but the access-denied one and a kept copy: the
+    // server has answered the post.
+    var zwykla = !!document.querySelector('ul.nie-gdy-gosc') && !stronaOdmowy() && !document.getElementById('bez-sieci');
     return wszystkie().then(function (w) {
       var prace = [];
       w.forEach(function (x) {
@@ -309,6 +337,7 @@
   // ---------------------------------------------------------------- sending
 
   var wysylanie = null;
+  var wTrakcie = {};  // keys being sent by this page
 
   function komunikat(html) {
     var doc = new DOMParser().parseFromString(html, 'text/html');
@@ -318,26 +347,39 @@
 
   function wyslijJeden(x) {
     var dane = new URLSearchParams();
-    dane.set('Nazwa', x.pola.Nazwa);
+    Object.keys(x.pola).forEach(function (k) { dane.set(k, x.pola[k]); });
     dane.set('Data', x.dzien);
-    dane.set('Powtorzenia', x.pola.Powtorzenia);
-    dane.set('Ciezar', x.pola.Ciezar);
-    dane.set('Serie', x.pola.Serie);
     dane.set('Klucz', x.klucz);
-    return zmien(x.klucz, { stan: 'wysylany' }).then(function () {
-      return fetch('/zapiszdzien/', { method: 'POST', body: dane, credentials: 'same-origin', cache: 'no-store' });
+    var trasa = x.trasa || DZIEN;
+    var naglowki = trasa === SERIA ? { Accept: 'application/json' } : {};
+    var stan = function (s, powod) {
+      return zmien(x.klucz, powod === undefined ? { stan: s } : { stan: s, powod: powod });
+    };
+    // Marked on the page only: a page left in the middle of it sends the
+    // save again, and its key keeps it from being recorded twice.
+    wTrakcie[x.klucz] = true;
+    return pokaz().then(function () {
+      return fetch(trasa, { method: 'POST', body: dane, headers: naglowki, credentials: 'same-origin', cache: 'no-store' });
     }).then(function (odp) {
-      return odp.text().then(function (html) {
-        var k = komunikat(html);
-        if (k.odmowa) return zmien(x.klucz, { stan: 'sesja' }).then(function () { return 'sesja'; });
+      var json = (odp.headers.get('Content-Type') || '').indexOf('application/json') === 0;
+      return (json ? odp.json() : odp.text()).then(function (tresc) {
+        if (json) {
+          if (tresc.zapisano) return usun(x.klucz).then(function () { return 'ok'; });
+          return stan('odrzucony', tresc.komunikat || '').then(function () { return 'odrzucony'; });
+        }
+        var k = komunikat(tresc);
+        if (k.odmowa) return stan('sesja').then(function () { return 'sesja'; });
         if (odp.status === 200) return usun(x.klucz).then(function () { return 'ok'; });
         if (odp.status === 400 || odp.status === 409) {
-          return zmien(x.klucz, { stan: 'odrzucony', powod: k.tekst }).then(function () { return 'odrzucony'; });
+          return stan('odrzucony', k.tekst).then(function () { return 'odrzucony'; });
         }
-        return zmien(x.klucz, { stan: 'czeka' }).then(function () { return 'stop'; });
+        return stan('czeka').then(function () { return 'stop'; });
       });
     }, function () {
-      return zmien(x.klucz, { stan: 'czeka' }).then(function () { return 'stop'; });
+      return stan('czeka').then(function () { return 'stop'; });
+    }).then(function (wynik) {
+      delete wTrakcie[x.klucz];
+      return wynik;
     });
   }
 
@@ -490,7 +532,7 @@
       // session may be another user's now), on the pages the worker keeps
       // and whenever saves wait; other pages show what waits as it is.
       var kept = document.getElementById('o-dzienniku') || location.pathname === '/planer/' ||
-        location.pathname === '/historia/';
+        location.pathname === '/historia/' || location.pathname === '/dzien/';
       return wszystkie().catch(function () { return []; }).then(function (w) {
         if (!w.length && !kept) return pokaz();
         return sprawdzKonto().then(function (teraz) {

@@ -2,7 +2,7 @@
 // site).  It keeps
 //   - the shell: styles, scripts, Chart.js and the icons, answered from the
 //     cache at once and refreshed behind;
-//   - the last version of the logged-in user's log, plan and history pages,
+//   - the last version of the logged-in user's log, day, plan and history pages,
 //     fetched from the network first and answered from the cache only when
 //     the network fails, with the strip "Bez sieci — dane z HH:MM".
 // Nothing else is kept: no answer to a POST, no login or import page, no
@@ -17,7 +17,7 @@ var STRONY = 'sztanga-strony';
 var SKLEPY = [POWLOKA, STRONY];
 
 var PLIKI = [
-  '/static/sztanga.css', '/static/dziennik.css', '/static/historia.css',
+  '/static/sztanga.css', '/static/dziennik.css', '/static/historia.css', '/static/serie.css',
   '/static/siec.js', '/static/kolejka.js', '/static/nawigacja.js', '/static/potwierdz.js', '/static/odswiezanie.js',
   '/static/dziennik.js', '/static/liczby.js', '/static/talerze.js', '/static/przerwa.js',
   '/static/historia.js', '/static/planer.js', '/static/tabele.js', '/static/stan.js',
@@ -26,10 +26,11 @@ var PLIKI = [
   '/static/sztanga.webmanifest',
 ];
 
-// The pages kept: the log, the plan and one exercise's history (each name
-// its own page).
+// The pages kept: the log, one day of it (where sets are added), the plan
+// and one exercise's history (each day and name its own page).
 function zapamietywana(url) {
-  return url.pathname === '/wypisz/' || url.pathname === '/planer/' || url.pathname === '/historia/';
+  return url.pathname === '/wypisz/' || url.pathname === '/dzien/' || url.pathname === '/planer/' ||
+    url.pathname === '/historia/';
 }
 
 // Raised by every clearing: a page fetched before it is not stored after it.
@@ -144,7 +145,8 @@ self.addEventListener('fetch', function (e) {
   if (req.method !== 'GET') {
     // A save posted from the log when the network is gone: the page keeps
     // it (siec.js), and the log as last seen stands in for the answer.
-    if (req.mode === 'navigate' && (url.pathname === '/wypisz/' || url.pathname === '/zapiszdzien/')) {
+    if (req.mode === 'navigate' && (url.pathname === '/wypisz/' || url.pathname === '/zapiszdzien/' ||
+        url.pathname === '/seria/dodaj')) {
       e.respondWith(fetch(req).catch(function () { return zPamieci('/wypisz/'); }));
     }
     return;

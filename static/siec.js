@@ -26,7 +26,7 @@
     }
     var p = location.pathname;
     if (document.getElementById('o-dzienniku') || document.getElementById('brak-dostepu-tytul') ||
-        p === '/planer/' || p === '/historia/') return laduj();
+        p === '/planer/' || p === '/historia/' || p === '/dzien/') return laduj();
     if (!window.indexedDB) return;
     var r = indexedDB.open('sztanga', 1);
     r.onupgradeneeded = function () { r.result.createObjectStore('zapisy', { keyPath: 'klucz' }); };

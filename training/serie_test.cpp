@@ -384,5 +384,34 @@ TEST_F(Serie, AnswersJsonToAScript) {
     EXPECT_NE(dane.body.find("\"ostatnia\":{\"powtorzenia\":5,\"ciezar\":\"105\"}"), std::string::npos) << dane.body;
 }
 
+// A refused set gives its key back: sent again corrected, it is added.
+TEST_F(Serie, ARefusedSetWithAKeyCanBeSentAgain) {
+    auto zKluczem = [this](const std::string& ciezar, const std::string& data, const std::string& klucz) {
+        return post("/seria/dodaj", {{"Nazwa", "Przysiad"}, {"Ciezar", ciezar}, {"Powtorzenia", "5"},
+                                     {"Data", data}, {"Klucz", klucz}});
+    };
+    const Rows jedna{{"2019-04-30", "1", "100", "5", "robocza", "-"}};
+    struct Krok {
+        const char* opis;
+        std::string ciezar, data, klucz;
+        const char* komunikat;
+        Rows serie;
+    } kroki[] = {
+        {"first", "100", "2019-04-30", "klucz-serii-1", "Zapisano serię: 100 kg × 5.", jedna},
+        {"again", "100", "2019-04-30", "klucz-serii-1", "Ta seria była już zapisana", jedna},
+        {"refused: its key is not used up", "abc", "2019-04-30", "klucz-serii-2", "Ciężar", jedna},
+        {"the same key, now good", "100", "2019-04-30", "klucz-serii-2", "Zapisano serię",
+         {{"2019-04-30", "1", "100", "5", "robocza", "-"}, {"2019-04-30", "2", "100", "5", "robocza", "-"}}},
+        {"a bad key", "100", "2019-04-30", "zły klucz!", "Klucz zapisu jest nieprawidłowy",
+         {{"2019-04-30", "1", "100", "5", "robocza", "-"}, {"2019-04-30", "2", "100", "5", "robocza", "-"}}},
+    };
+    for (const auto& k : kroki) {
+        Reply r = zKluczem(k.ciezar, k.data, k.klucz);
+        ASSERT_FALSE(r.abandoned) << k.opis << r.error;
+        EXPECT_TRUE(contains(r.body, k.komunikat)) << k.opis << r.body.substr(0, 3000);
+        EXPECT_EQ(serie(), k.serie) << k.opis;
+    }
+}
+
 }  // namespace
 }  // namespace sztanga::test

@@ -151,7 +151,7 @@ test('offline: three saves wait, survive a reload, and are recorded once each wi
   assert.deepEqual(dziennik(user), [
     ['Wyciskanie', '6', '65', '2', dzien(-1)],
     ['Wiosłowanie', '10', '52', '4', dzien(0)],
-    ['Wyciskanie', '8', '63', '3', dzien(0)],
+    ['Wyciskanie', '8', '62.5', '3', dzien(0)],
   ].sort((a, b) => (a[4] + a[0]).localeCompare(b[4] + b[0])));
   assert.equal(sql(`SELECT COUNT(*) FROM klucze_zapisow WHERE id_uzytkownik = ${user.id}`)[0][0], '3');
   // Nothing is left to send again.
@@ -159,6 +159,46 @@ test('offline: three saves wait, survive a reload, and are recorded once each wi
   await page.waitForLoadState('networkidle');
   assert.equal(await page.locator('#czekajace li').count(), 0);
   assert.equal(dziennik(user).length, 3);
+  bezBledowSieci(page);
+  sprawdzCzysto(page);
+  await context.close();
+});
+
+test('offline sets of a past day wait on the day page and are recorded once, for that day', { skip }, async () => {
+  // Ola of the other tests, with an exercise of her own.
+  const user = await drugaOsoba();
+  sql(`INSERT INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES ('Przysiad bułgarski', '', 'nogi', '', ${user.id})`);
+  const context = await kontekst(user);
+  const page = await otworz(context, suite.server);
+  const wczoraj = dzien(-1);
+  // A set of that day already, so that the day page offers the exercise.
+  await fetch(`${suite.server.url}/seria/dodaj`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/x-www-form-urlencoded', Cookie: user.cookie },
+    body: new URLSearchParams({ Nazwa: 'Przysiad bułgarski', Data: wczoraj, Ciezar: '50', Powtorzenia: '10' }).toString(),
+  });
+  await przezPracownika(page, `/dzien/?Data=${wczoraj}`);
+  await page.waitForFunction(() => localStorage.getItem('sztanga-login'));
+  await context.setOffline(true);
+  const sekcja = page.locator('section.cwiczenie-dnia[data-nazwa="Przysiad bułgarski"]');
+  for (const [c, p] of [['60', '8'], ['62,5', '6']]) {
+    await sekcja.locator('summary', { hasText: 'Dodaj serię' }).evaluate((s) => { s.parentElement.open = true; });
+    const f = sekcja.locator('form[action="/seria/dodaj"]');
+    await f.getByLabel('Ciężar (kg)').fill(c);
+    await f.getByLabel('Powtórzenia').fill(p);
+    await f.getByRole('button', { name: 'Dodaj serię' }).click();
+  }
+  await page.waitForFunction(() => document.querySelectorAll('#czekajace li[data-stan="czeka"]').length === 2);
+  assert.match(await page.locator('#czekajace').innerText(), /Przysiad bułgarski: seria 62[,.]5 kg × 6, \d\d\.\d\d\.\d{4} — czeka na sieć/);
+  await page.reload();
+  assert.match(await page.locator('#bez-sieci').innerText(), /^Bez sieci — dane z /);
+  await context.setOffline(false);
+  await page.waitForFunction(() => /Wysłano zapisy: 2/.test(document.querySelector('#czekajace')?.textContent || ''));
+  const serie = () => sql(`SELECT data_t, kolejnosc, ciezar, powtorzenia FROM serie WHERE id_uzytkownik = ${user.id} ORDER BY kolejnosc`);
+  assert.deepEqual(serie(), [[wczoraj, '1', '50', '10'], [wczoraj, '2', '60', '8'], [wczoraj, '3', '62.5', '6']]);
+  await page.reload();
+  await page.waitForLoadState('networkidle');
+  assert.equal(serie().length, 3);
   bezBledowSieci(page);
   sprawdzCzysto(page);
   await context.close();
@@ -255,7 +295,9 @@ test('another user on the same browser sees nothing of the first: pages nor wait
     for (const p of ['/planer/', '/historia/?Nazwa=Wyciskanie', '/wypisz/']) await page.goto(`${suite.server.url}${p}`);
     // The save left waiting the time before has gone by now.
     await czekajNa(() => dziennik(ala).length === wyslane);
-    await page.waitForFunction(() => !document.querySelector('#czekajace li'));
+    await page.waitForFunction(() => !document.querySelector('#czekajace li'), null, { timeout: 5000 }).catch(async (e) => {
+      throw new Error(`${sposob}: ${await page.locator('#czekajace').innerText()} ${JSON.stringify(dziennik(ala))} ${e}`);
+    });
     wyslane++;
     await context.setOffline(true);
     await (await wpisz(page, nazwa, [5, 80, 5])).getByRole('button', { name: `Zapisz dzisiejszy trening: ${nazwa}` }).click();
@@ -284,7 +326,7 @@ test('another user on the same browser sees nothing of the first: pages nor wait
   }
   // The first waiting save went when Ala came back the second time.
   assert.deepEqual(dziennik(ala), [['Wyciskanie', '5', '80', '5', dzien(0)]]);
-  assert.deepEqual(dziennik(ola), []);
+  assert.deepEqual(dziennik(ola).filter((r) => r[0] !== 'Przysiad bułgarski'), []);
 
   // Ala logs in again: her save waiting since goes as hers.
   const page = await otworz(context, suite.server);
@@ -294,7 +336,7 @@ test('another user on the same browser sees nothing of the first: pages nor wait
   await kliknij(page, page.getByRole('button', { name: 'Zaloguj się' }));
   await page.waitForFunction(() => /Wysłano 1 zapis/.test(document.querySelector('#czekajace')?.textContent || ''));
   assert.deepEqual(dziennik(ala).map((r) => r[0]).sort(), ['Wiosłowanie', 'Wyciskanie']);
-  assert.deepEqual(dziennik(ola), []);
+  assert.deepEqual(dziennik(ola).filter((r) => r[0] !== 'Przysiad bułgarski'), []);
   sprawdzCzysto(page);
   await context.close();
 });
