@@ -54,6 +54,10 @@ test('import a Hevy file on a phone: preview, mapping, commit, results', { skip 
   // Bench Press is the table's match; the other two wait for a choice.
   assert.equal(await page.getByLabel('Ćwiczenie w Sztandze').first().inputValue(), 'Wyciskanie sztangi leżąc');
   await obejrzyj(page, '62-import-podglad');
+  // On a phone the commit button is on the first screen, above the names to map.
+  const zapisz = await page.getByRole('button', { name: 'Zapisz import' }).boundingBox();
+  const pierwsza = await page.getByRole('group', { name: /Landmine Row/ }).boundingBox();
+  assert.ok(zapisz.y + zapisz.height <= 740 && zapisz.y < pierwsza.y, JSON.stringify({ zapisz, pierwsza }));
 
   const landmine = page.getByRole('group', { name: /Landmine Row/ });
   await landmine.getByLabel('Ćwiczenie w Sztandze').selectOption('Wiosłowanie sztangą w opadzie tułowia');
