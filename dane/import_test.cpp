@@ -333,6 +333,52 @@ TEST_F(Import, KeepsEverySetAndImportsItOnce) {
     EXPECT_EQ(zapisy(ola), zapisy(ala));
 }
 
+// The backup carries the sets and the day notes, and a restore into another
+// account reproduces them exactly (a day of warm-ups alone too); restoring
+// twice adds nothing.
+TEST_F(Import, BackupRestoresSetsAndNotes) {
+    t->setToday(2026, 1, 10);
+    cookie = t->sessionFor(ala);
+    for (const http::Pairs& f : std::vector<http::Pairs>{
+             {{"Data", "2026-01-02"}, {"Ciezar", "60"}, {"Powtorzenia", "8"}, {"Rodzaj", "rozgrzewka"}},
+             {{"Data", "2026-01-02"}, {"Ciezar", "102,25"}, {"Powtorzenia", "5"}, {"RPE", "8,5"}, {"Czas", "40"},
+              {"Notatka", "lewy bark"}},
+             {{"Data", "2026-01-02"}, {"Ciezar", "105"}, {"Powtorzenia", "6"}, {"Rodzaj", "upadek"}},
+             {{"Data", "2026-01-05"}, {"Ciezar", "40"}, {"Powtorzenia", "10"}, {"Rodzaj", "rozgrzewka"},
+              {"Notatka", "tylko rozgrzewka"}},
+         }) {
+        http::Pairs form = f;
+        form.push_back({"Nazwa", "Przysiad ze sztangą"});
+        ASSERT_TRUE(contains(post("/seria/dodaj", form).body, "Zapisano serię")) << form[0].second;
+    }
+    const auto stan = [&](std::int64_t kto) {
+        std::string out;
+        for (const auto& row : sql("SELECT s.data_t, s.kolejnosc, s.ciezar, s.powtorzenia, s.rodzaj, IFNULL(s.rpe, '-'), "
+                                   "IFNULL(s.czas, '-') FROM serie s WHERE s.id_uzytkownik=? ORDER BY s.data_t, s.kolejnosc",
+                                   {db::integer(kto)}))
+            for (const auto& v : row) out += v + (&v == &row.back() ? "\n" : " ");
+        for (const auto& row : sql("SELECT data_t, tresc FROM notatki_dnia WHERE id_uzytkownik=? ORDER BY data_t",
+                                   {db::integer(kto)}))
+            out += row[0] + ": " + row[1] + "\n";
+        return out;
+    };
+    EXPECT_EQ(stan(ala),
+              "2026-01-02 1 60 8 rozgrzewka - -\n2026-01-02 2 102.25 5 robocza 8.5 40\n"
+              "2026-01-02 3 105 6 upadek - -\n2026-01-05 1 40 10 rozgrzewka - -\n"
+              "2026-01-02: lewy bark\n2026-01-05: tylko rozgrzewka\n");
+    const std::string kopia = get("/eksport/kopia.json").body;
+    const std::int64_t ola = t->createUser("ola");
+    const std::string olaCookie = t->sessionFor(ola);
+    for (int raz = 0; raz < 2; ++raz) {
+        Reply p = wczytaj(kopia, olaCookie);
+        ASSERT_FALSE(token(p.body).empty()) << p.body;
+        EXPECT_TRUE(contains(post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}}, olaCookie).body,
+                             "Import zapisany."));
+        EXPECT_EQ(stan(ola), stan(ala));
+        EXPECT_EQ(zapisy(ola), zapisy(ala));
+    }
+}
+
 // The progression raises a target when the workout count reaches a multiple
 // of the interval; history brought in by an import, or by a restore, has been
 // counted already and raises nothing on the next visit of the log.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <cmath>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -135,6 +136,54 @@ public:
         sprawdzPamiec(i);
     }
 
+    // [data, cwiczenie, kolejnosc, powtorzenia, ciezar, rodzaj, rpe, czas]:
+    // the set log's sets (kept as they are; the records come from "dziennik").
+    void serie(std::size_t i, const json::value& v) {
+        if (i == static_cast<std::size_t>(kLimitSeriiKonta))
+            throw Zly{"plik ma ponad " + std::to_string(kLimitSeriiKonta) + " serii."};
+        const std::string m = gdzie("serie", i);
+        if (!v.is_array() || v.get_array().size() != 8) throw Zly{m + ": oczekiwano listy ośmiu wartości."};
+        const auto& x = v.get_array();
+        SeriaPliku z;
+        z.cwiczenie = s_.nazwa(nazwaCwiczenia(x[1], m));
+        z.dzien = data(x[0], m);
+        z.kolejnosc = static_cast<std::int32_t>(calk(x[2], 1, 1000000, m));
+        z.powtorzenia = static_cast<std::int32_t>(calk(x[3], 1, 1000, m));
+        const double kg = x[4].is_double() ? x[4].get_double() : static_cast<double>(calk(x[4], 0, 2000, m));
+        if (!(kg >= 0 && kg <= 2000)) throw Zly{m + ": ciężar poza zakresem."};
+        z.setne = std::llround(kg * 100);
+        z.wPliku = kg;
+        const std::string rodzaj = tekst(x[5], m);
+        if (rodzaj == "robocza") z.rodzaj = 'r';
+        else if (rodzaj == "rozgrzewka") z.rodzaj = 'w';
+        else if (rodzaj == "drop") z.rodzaj = 'd';
+        else if (rodzaj == "upadek") z.rodzaj = 'f';
+        else throw Zly{m + ": nieznany rodzaj serii „" + rodzaj.substr(0, 40) + "”."};
+        if (!x[6].is_null()) {
+            const double r = x[6].is_double() ? x[6].get_double() : static_cast<double>(calk(x[6], 1, 10, m));
+            if (!(r >= 1 && r <= 10)) throw Zly{m + ": RPE poza zakresem."};
+            z.rpe = static_cast<std::int8_t>(std::llround(r * 2));
+        }
+        if (!x[7].is_null()) z.czas = static_cast<std::int32_t>(calk(x[7], 0, 86400, m));
+        w_.serie.push_back(std::move(z));
+        sprawdzPamiec(i);
+    }
+
+    // [data, cwiczenie, tresc]: the note of an exercise and day.
+    void notatki(std::size_t i, const json::value& v) {
+        if (i == static_cast<std::size_t>(kLimitSeriiKonta))
+            throw Zly{"plik ma ponad " + std::to_string(kLimitSeriiKonta) + " notatek."};
+        const std::string m = gdzie("notatki", i);
+        if (!v.is_array() || v.get_array().size() != 3) throw Zly{m + ": oczekiwano listy trzech wartości."};
+        const auto& x = v.get_array();
+        NotatkaPliku n{s_.nazwa(nazwaCwiczenia(x[1], m)), data(x[0], m), tekst(x[2], m)};
+        std::size_t znakow = 0;
+        for (unsigned char c : n.tresc) znakow += (c & 0xC0) != 0x80;
+        if (znakow > kZnakowNotatki) throw Zly{m + ": notatka ma ponad " + std::to_string(kZnakowNotatki) + " znaków."};
+        w_.notatki.push_back(std::move(n));
+        sprawdzPamiec(i);
+    }
+
     // The reading's memory outgrew its bound.
     struct ZaDuzo {};
 
@@ -217,7 +266,8 @@ public:
             if (budowaOd_) return vs_.push_key(s);
             if (d_ != 1) return;
             klucz_.append(s.data(), s.size());
-            lista_ = klucz_ == "cwiczenia_wlasne" || klucz_ == "plan" || klucz_ == "dziennik" || klucz_ == "pomiary";
+            lista_ = klucz_ == "cwiczenia_wlasne" || klucz_ == "plan" || klucz_ == "dziennik" || klucz_ == "pomiary" ||
+                     klucz_ == "serie" || klucz_ == "notatki";
             czesc_ = klucz_;
             klucz_.clear();
         });
@@ -321,6 +371,8 @@ private:
         else if (czesc_ == "plan") czesci_.plan(indeks_++, v);
         else if (czesc_ == "dziennik") czesci_.dziennik(indeks_++, v);
         else if (czesc_ == "pomiary") czesci_.pomiary(indeks_++, v);
+        else if (czesc_ == "serie") czesci_.serie(indeks_++, v);
+        else if (czesc_ == "notatki") czesci_.notatki(indeks_++, v);
     }
 
     Czesci czesci_;

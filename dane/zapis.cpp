@@ -64,6 +64,8 @@ constexpr const char* kNotatki =
     "JSON_TABLE(?, '$[*]' COLUMNS (c BIGINT PATH '$[0]', d DATE PATH '$[1]', t VARCHAR(1000) PATH '$[2]')) AS j "
     "ON DUPLICATE KEY UPDATE tresc=baza.notatki_dnia.tresc";
 constexpr const char* kIleSerii = "SELECT COUNT(*) FROM baza.serie WHERE id_uzytkownik=?";
+constexpr const char* kDniZSeriami =
+    "SELECT DISTINCT id_cwiczenia, data_t FROM baza.serie WHERE id_uzytkownik=?";
 
 const char* slowoRodzaju(char r) {
     switch (r) {
@@ -104,15 +106,30 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
         ++z.cwiczen;
     }
 
-    // The sets of the added days, numbered again per exercise and day (two
-    // names of the file may be one exercise), within the account's bound.
-    std::set<std::pair<std::int64_t, std::string>> dodaneDni;
+    // The sets of a day go in when the account has none that day and the
+    // import adds the day's record, or the file has no record of that day
+    // (warm-ups alone): so a second import adds nothing.  They are numbered
+    // again per exercise and day (two names of the file may be one
+    // exercise), within the account's bound.
+    using Dzien = std::pair<std::int64_t, std::string>;
+    std::set<Dzien> dodaneDni, dniPliku, dniZSeriami;
     for (const auto& [nazwa, r] : p.rekordy) dodaneDni.insert({p.nazwy[nazwa].id, r->dzien});
+    if (!w.serie.empty() || !w.notatki.empty()) {
+        for (const Rekord& r : w.rekordy) dniPliku.insert({p.nazwy[r.cwiczenie].id, r.dzien});
+        db::Result r = b.query(kDniZSeriami, {db::text(id)});
+        while (r.next()) dniZSeriami.insert({r.int64(0), r.text(1)});
+    }
+    const auto doZapisu = [&](std::size_t cwiczenie, const std::string& dzien) {
+        const NazwaPliku& n = p.nazwy[cwiczenie];
+        if (n.wybor == kPomin || !n.id) return false;
+        const Dzien d{n.id, dzien};
+        return !dniZSeriami.count(d) && (dodaneDni.count(d) || !dniPliku.count(d));
+    };
     std::map<std::pair<std::int64_t, std::string>, std::int32_t> kolejne;
     std::vector<std::pair<const SeriaPliku*, std::int32_t>> serie;
     for (const SeriaPliku& x : w.serie) {
         const NazwaPliku& n = p.nazwy[x.cwiczenie];
-        if (n.wybor == kPomin || !n.id || !dodaneDni.count({n.id, x.dzien})) continue;
+        if (!doZapisu(x.cwiczenie, x.dzien)) continue;
         std::int32_t& k = kolejne[{n.id, x.dzien}];
         if (k >= kSeriiDniaZPliku) continue;
         serie.push_back({&x, ++k});
@@ -168,7 +185,7 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
     };
     for (const NotatkaPliku& x : w.notatki) {
         const NazwaPliku& n = p.nazwy[x.cwiczenie];
-        if (n.wybor == kPomin || !n.id || !dodaneDni.count({n.id, x.dzien})) continue;
+        if (!doZapisu(x.cwiczenie, x.dzien)) continue;
         paczka += paczka.empty() ? "[[" : ",[";
         paczka += std::to_string(n.id) + ",\"" + x.dzien + "\",";
         base::appendJsonString(paczka, x.tresc);
