@@ -24,6 +24,8 @@ TEST(CharacterReferences, Decoded) {
         {"&#0009;&#x000000041;", "\tA"},
         {"&#9x&#x41 z", "\txA z"},  // without the ";"
         {"&#0;&#xD800;&#x110000;&#99999999999;", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        // Past 32 bits too: 2^32 + 0x41 is no "A".
+        {"&#x100000041;&#4294967361;&#x0000100000041 ", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD "},
         {"&#x80;&#160;", "\xC2\x80\xC2\xA0"},
         {"&amp;Tab;", "&Tab;"},  // decoded once
         {"&amp &lt< &gt.", "& << >."},  // legacy names without ";"

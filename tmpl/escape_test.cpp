@@ -53,6 +53,12 @@ TEST(Escaping, Vectors) {
          "<a href=\"&#x09;&#10;&#13&#32;#ZgotmplZ\">"},
         {"a control character before a scheme", "<img src=\"&#1;\x02{{.}}\">", "javascript:alert(1)",
          "<img src=\"&#1;\x02#ZgotmplZ\">"},
+        // Over-long references are U+FFFD (a path), not the blank their low
+        // 32 bits would be.
+        {"an over-long hex reference before a value", "<a href=\"&#x100000009;{{.}}\">", "javascript:alert(1)",
+         "<a href=\"&#x100000009;javascript:alert%281%29\">"},
+        {"an over-long decimal reference before a value", "<a href=\"&#4294967305;{{.}}\">", "javascript:alert(1)",
+         "<a href=\"&#4294967305;javascript:alert%281%29\">"},
         {"&#34; is a quote in the path, not a fragment", "<a href=\"&#34;{{.}}\">", "javascript:alert(1)",
          "<a href=\"&#34;javascript:alert%281%29\">"},
         {"&colon; starts a path", "<a href=\"&colon;{{.}}\">", "javascript:alert(1)",
