@@ -50,7 +50,12 @@ protected:
         o.binary = SZTANGA_BINARY;
         o.workDir = www->dir.string();
         const std::string d = std::to_string(kDeadlineMs);
-        o.env = {{"SZTANGA_HEAD_TIMEOUT_MS", d}, {"SZTANGA_BODY_TIMEOUT_MS", d}, {"SZTANGA_IDLE_TIMEOUT_MS", d}};
+        // Every hostile form comes from the one address: without these
+        // limits lifted, the sixth registration and the later logins would
+        // be refused before they reach the database or the hash.
+        o.env = {{"SZTANGA_HEAD_TIMEOUT_MS", d}, {"SZTANGA_BODY_TIMEOUT_MS", d}, {"SZTANGA_IDLE_TIMEOUT_MS", d},
+                 {"SZTANGA_REGISTRATIONS_PER_ADDRESS", "0"}, {"SZTANGA_LOGIN_FAILURES_PER_ADDRESS", "0"},
+                 {"SZTANGA_LOGIN_FAILURES_PER_ACCOUNT", "0"}, {"SZTANGA_LOGIN_HASHES_PER_ADDRESS", "0"}};
         server = new ServerProcess(o);
     }
     static void TearDownTestSuite() {
