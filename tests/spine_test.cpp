@@ -281,6 +281,23 @@ TEST_F(Serving, PagesCompressedForClientsThatTakeGzip) {
     }
 }
 
+// The service worker comes from the root, so that it may control every
+// page, and is checked for a new version on every visit; the manifest has
+// its own type.
+TEST_F(Serving, TheServiceWorkerAndTheManifest) {
+    HttpReply sw = httpGet(port(), "/pracownik.js");
+    ASSERT_TRUE(sw.ok());
+    EXPECT_EQ(sw.status, 200);
+    EXPECT_EQ(sw.header("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_EQ(sw.header("Cache-Control"), "no-cache");
+    EXPECT_EQ(sw.body, readFile(www->dir / "static" / "pracownik.js"));
+    HttpReply m = httpGet(port(), "/static/sztanga.webmanifest");
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.header("Content-Type"), "application/manifest+json");
+    EXPECT_NE(m.body.find("\"start_url\": \"/start/\""), std::string::npos) << m.body;
+    EXPECT_EQ(httpGet(port(), "/pracownik.js/x").status, 404);
+}
+
 TEST_F(Serving, StaticFiles) {
     HttpReply css = httpGet(port(), "/static/sztanga.css");
     ASSERT_TRUE(css.ok());
