@@ -84,6 +84,24 @@
         p.appendChild(a);
         komorka.insertBefore(p, formularz);
         formularz.hidden = true;
+        // Another day stays within reach: the row's fields with the day
+        // picker only.
+        var inny = formularz.querySelector('details.inny-dzien');
+        if (inny) {
+          var b = document.createElement('button');
+          b.type = 'button';
+          b.className = 'drugorzedny zapisz-inny-dzien';
+          b.textContent = 'Zapisz inny dzień';
+          b.addEventListener('click', function () {
+            formularz.classList.add('tylko-inny-dzien');
+            formularz.hidden = false;
+            inny.open = true;
+            b.hidden = true;
+            var d = inny.querySelector('input[name="Data"]');
+            if (d) d.focus();
+          });
+          komorka.insertBefore(b, formularz);
+        }
       } else if (c.ostatnio) {
         komorka.insertBefore(znacznik('ostatnio', 'Ostatnio:', c.ostatnio), formularz);
       }

@@ -137,6 +137,20 @@ test('leaving the plan keeps the history, and coming back raises nothing at once
     await obejrzyj(page, 'p04-historia-popraw');
   });
 
+  await t.test('a row done today still takes another day', async () => {
+    await page.goto(`${suite.server.url}/wypisz/`);
+    await wiersz().locator('.zrobione-dzis').waitFor();
+    assert.equal(await wiersz().locator('td.zapis form').isVisible(), false);
+    await wiersz().getByRole('button', { name: 'Zapisz inny dzień' }).click();
+    assert.equal(await wiersz().getByRole('button', { name: `Zapisz dzisiejszy trening: ${PRZYSIAD}` }).isVisible(), false);
+    await wiersz().getByLabel('Dzień').fill(dzien(-3));
+    await obejrzyj(page, 'p05-dziennik-zrobione-inny-dzien');
+    await kliknij(page, wiersz().getByRole('button', { name: `Zapisz z wybranym dniem: ${PRZYSIAD}` }));
+    assert.deepEqual(await widoczne(page, '.komunikat'), [`Zapisano „${PRZYSIAD}” z dnia ${pl(dzien(-3))}: 5 × 105 kg × 5.`]);
+    // The sixth workout reaches the step: the target rises once.
+    assert.deepEqual(await wiersz().locator('td.liczba').allInnerTexts(), ['5', '110', '5']);
+  });
+
   await t.test('no dialog opened unasked, nothing left the server, no error', () => {
     odmowyOczekiwane(page, 409);
     sprawdzCzysto(page);
@@ -167,7 +181,7 @@ test('an own exercise renamed, given its kind and merged: the history, results a
     const nie = page.potwierdz(`Usunąć ćwiczenie „${stara}”? Ma 3 zapisane treningi`, false);
     await wiersz().getByRole('button', { name: `Usuń ćwiczenie ${stara}` }).click();
     assert.ok(nie.widziane);
-    await obejrzyj(page, 'p05-moje-cwiczenia');
+    await obejrzyj(page, 'p06-moje-cwiczenia');
     await kliknij(page, wiersz().getByRole('link', { name: `Edytuj ćwiczenie ${stara}` }));
     assert.equal(await page.locator('main h1').innerText(), `Edycja: ${stara}`);
   });
@@ -183,7 +197,7 @@ test('an own exercise renamed, given its kind and merged: the history, results a
     assert.deepEqual(await widoczne(page, '.komunikat'),
       [`Zapisano zmiany: „${stara}” nazywa się teraz „${nowa}”. Historia, plan i wyniki idą za nim.`]);
     assert.equal(await page.locator('main h1').innerText(), `Edycja: ${nowa}`);
-    await obejrzyj(page, 'p06-edycja-cwiczenia');
+    await obejrzyj(page, 'p07-edycja-cwiczenia');
     await page.goto(`${suite.server.url}/historia/?Nazwa=${encodeURIComponent(nowa)}`);
     assert.equal(await page.locator('#wpisy tbody tr').count(), 3);
     await page.goto(`${suite.server.url}/wyniki/`);
@@ -207,7 +221,7 @@ test('an own exercise renamed, given its kind and merged: the history, results a
 
     await page.goto(`${suite.server.url}/historia/?Nazwa=${encodeURIComponent(PRZYSIAD)}`);
     assert.equal(await page.locator('#wpisy tbody tr').count(), 4);
-    await obejrzyj(page, 'p07-historia-po-polaczeniu');
+    await obejrzyj(page, 'p08-historia-po-polaczeniu');
     await page.goto(`${suite.server.url}/wyniki/`);
     const naglowki = await page.locator('section.wyniki h2').allInnerTexts();
     assert.ok(naglowki.some((h) => h.endsWith(PRZYSIAD)) && !naglowki.some((h) => h.endsWith(nowa)), naglowki.join(', '));
