@@ -238,3 +238,36 @@ test('an own exercise renamed, given its kind and merged: the history, results a
   });
   await context.close();
 });
+
+test('the chart shows 3 months, a year or all, with the year on the axis when the range crosses one', { skip }, async () => {
+  const user = await newUser(suite.server, 'wykres');
+  const przysiad = idWspolnego(PRZYSIAD);
+  for (const [d, c] of [[-500, 80], [-200, 90], [-30, 100], [-2, 102]]) wpis(user, przysiad, d, 5, c, 5);
+  const context = await contextFor(suite.browser, suite.server, user);
+  const page = await otworz(context, suite.server);
+  await page.goto(`${suite.server.url}/historia/?Nazwa=${encodeURIComponent(PRZYSIAD)}`);
+  await page.waitForFunction(() => typeof window.Chart === 'function');
+  const wykres = () => page.locator('.wykres canvas').evaluate((c) => {
+    const w = window.Chart.getChart(c);
+    return { ciezar: w.data.datasets[0].data.map((p) => p.y), etykiety: w.scales.x.ticks.map((t) => t.label) };
+  });
+  const zakres = page.getByRole('group', { name: 'Zakres wykresu' });
+  assert.equal(await zakres.getByRole('button', { name: 'Wszystko' }).getAttribute('aria-pressed'), 'true');
+  let w = await wykres();
+  assert.deepEqual(w.ciezar, [80, 90, 100, 102]);
+  assert.ok(w.etykiety.every((e) => /^\d{2}\.\d{2}\.\d{4}$/.test(e)), w.etykiety.join(' '));
+  await zakres.getByRole('button', { name: 'Rok' }).click();
+  w = await wykres();
+  assert.deepEqual(w.ciezar, [90, 100, 102]);
+  assert.ok(w.etykiety.every((e) => /^\d{2}\.\d{2}\.\d{4}$/.test(e)), w.etykiety.join(' '));
+  await zakres.getByRole('button', { name: '3 miesiące' }).click();
+  assert.equal(await zakres.getByRole('button', { name: '3 miesiące' }).getAttribute('aria-pressed'), 'true');
+  assert.equal(await zakres.getByRole('button', { name: 'Wszystko' }).getAttribute('aria-pressed'), 'false');
+  w = await wykres();
+  assert.deepEqual(w.ciezar, [100, 102]);
+  // The year shows exactly when these three months cross one.
+  const przelom = dzien(-91).slice(0, 4) !== dzien().slice(0, 4);
+  assert.ok(w.etykiety.every((e) => (przelom ? /^\d{2}\.\d{2}\.\d{4}$/ : /^\d{2}\.\d{2}$/).test(e)), w.etykiety.join(' '));
+  sprawdzCzysto(page);
+  await context.close();
+});
