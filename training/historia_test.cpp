@@ -163,6 +163,36 @@ TEST_P(Wpisy, Post) {
 
 INSTANTIATE_TEST_SUITE_P(Przypadki, Wpisy, ::testing::ValuesIn(przypadkiWpisu()));
 
+// ola has entries of the shared exercise on ala's days too: ala's
+// corrections and deletions, and a move onto a day ola has recorded, leave
+// ola's entries as they were.
+TEST_F(Historie, ACorrectionOrDeletionLeavesAnotherUsersEntryOfTheDay) {
+    wpis(przysiad, ola, "2019-04-28", 5, 100, 5);
+    wpis(przysiad, ola, "2019-04-29", 6, 101, 6);
+    const Rows oli = log(ola);
+    const std::string id = std::to_string(przysiad);
+    struct Krok {
+        const char* co;
+        http::Pairs form;
+        Rows ali;
+    } kroki[] = {
+        {"values of a shared day", popraw(id, "2019-04-29", "2019-04-29", "1", "1", "1"),
+         {{id, "8", "80", "3", "2019-04-26"}, {id, "8", "85", "3", "2019-04-28"}, {id, "1", "1", "1", "2019-04-29"}}},
+        {"a shared day moved", popraw(id, "2019-04-28", "2019-04-30", "3", "70", "2"),
+         {{id, "8", "80", "3", "2019-04-26"}, {id, "1", "1", "1", "2019-04-29"}, {id, "3", "70", "2", "2019-04-30"}}},
+        {"onto a day only ola has", popraw(id, "2019-04-26", "2019-04-27", "8", "80", "3"),
+         {{id, "8", "80", "3", "2019-04-27"}, {id, "1", "1", "1", "2019-04-29"}, {id, "3", "70", "2", "2019-04-30"}}},
+        {"a shared day deleted", usun(id, "2019-04-29"),
+         {{id, "8", "80", "3", "2019-04-27"}, {id, "3", "70", "2", "2019-04-30"}}},
+    };
+    for (const Krok& k : kroki) {
+        Reply r = post("/wpis/", k.form);
+        EXPECT_EQ(komunikatStrony(r.body).substr(0, 6), "sukces") << k.co << ": " << komunikatStrony(r.body);
+        EXPECT_EQ(log(ala), k.ali) << k.co;
+        EXPECT_EQ(log(ola), oli) << k.co;
+    }
+}
+
 TEST_F(Historie, TheHistoryFollowsACorrection) {
     Reply r = post("/wpis/", popraw("1", "2019-04-29", "2019-04-30", "3", "100", "2"));
     EXPECT_EQ(wierszeHistorii(r.body), (std::vector<std::string>{"30.04.2019 3 × 100 kg × 2 600 110", kHistoriaAli[1],
