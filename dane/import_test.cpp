@@ -4,6 +4,7 @@
 // backup restores the same rows into another account.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <thread>
@@ -445,6 +446,42 @@ TEST_F(Import, TwoNamesOfOneExerciseFoldTogether) {
     Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}});
     EXPECT_TRUE(contains(z.body, "Dodano 2 zapisów treningów")) << z.body;
     EXPECT_EQ(zapisy(ala), "Wyciskanie sztangi leżąc 2025-09-15 100 3 3\nWyciskanie sztangi leżąc 2025-09-16 90 5 1\n");
+}
+
+// At equal weight the set with more repetitions is the day's record, in
+// whichever order the sets come.
+TEST_F(Import, AtEqualWeightMoreRepetitionsWin) {
+    Reply p = wczytaj("exercise_title,set_type,reps,weight_kg,start_time\n"
+                      "Martwy ciąg,normal,5,100,\"15 Sep 2025, 07:00\"\n"
+                      "Martwy ciąg,normal,3,100,\"15 Sep 2025, 07:00\"\n"
+                      "Martwy ciąg,normal,3,100,\"16 Sep 2025, 07:00\"\n"
+                      "Martwy ciąg,normal,5,100,\"16 Sep 2025, 07:00\"\n"
+                      "Martwy ciąg,normal,8,100,\"16 Sep 2025, 07:00\"\n");
+    Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}});
+    EXPECT_TRUE(contains(z.body, "Import zapisany.")) << z.body;
+    EXPECT_EQ(zapisy(ala), "Martwy ciąg 2025-09-15 100 5 2\nMartwy ciąg 2025-09-16 100 8 3\n");
+}
+
+// The choices for a name the catalogue lacks are the user's own exercises
+// and the shared ones, never another user's own, even one of the same name
+// as the file's.
+TEST_F(Import, TheChoicesNeverOfferAnotherUsersExercise) {
+    t->addExercise("Tajne Oli", t->createUser("ola"));
+    t->addExercise("Moje Ali", ala);
+    Reply p = wczytaj("exercise_title,set_type,reps,weight_kg,start_time\n"
+                      "Tajne Oli,normal,5,50,\"15 Sep 2025, 07:00\"\n");
+    static const std::regex opcja(R"re(<option value="([^"]*)"[^>]*>)re");
+    std::vector<std::string> oferowane;
+    for (auto it = std::sregex_iterator(p.body.begin(), p.body.end(), opcja); it != std::sregex_iterator(); ++it)
+        oferowane.push_back((*it)[1].str());
+    EXPECT_NE(std::find(oferowane.begin(), oferowane.end(), "Moje Ali"), oferowane.end()) << p.body;
+    EXPECT_NE(std::find(oferowane.begin(), oferowane.end(), "Martwy ciąg"), oferowane.end());
+    EXPECT_EQ(std::find(oferowane.begin(), oferowane.end(), "Tajne Oli"), oferowane.end());
+    // Committed as it is offered, the name becomes ala's own exercise.
+    Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}});
+    EXPECT_TRUE(contains(z.body, "Import zapisany.")) << z.body;
+    EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM cwiczenie WHERE nazwa='Tajne Oli'"), "2");
+    EXPECT_EQ(zapisy(ala), "Tajne Oli 2025-09-15 50 5 1\n");
 }
 
 // Simultaneous posts of one preview (a double click, two tabs): one commit,
