@@ -4,6 +4,10 @@
 // form, filled with the current target.  The row is named by its
 // exercise, among the catalogue rows that the user sees; the count at which
 // it last rose stays, so the change brings no extra rise.
+//
+// Beside the original pages: none of its own output is fixed for
+// compatibility; the log page after it is "/wypisz/"'s, with that page's
+// fixed lines.
 #include "training/cel.h"
 
 #include <cstdint>

@@ -2,6 +2,9 @@
 // element per own exercise of the user, for the own-exercise page's script:
 // deleting one that holds workouts says how many and offers the merge.
 // Reads only.
+//
+// Beside the original pages: none of its output is fixed for compatibility;
+// its JSON fields are what static/ scripts read.
 #include "training/dane_wlasnych.h"
 
 #include <string>

@@ -1,4 +1,6 @@
 // "/dzien/": one day's workout, every exercise with its sets.  Reads only.
+//
+// Beside the original pages: none of its output is fixed for compatibility.
 #include "pages/daty.h"
 #include "training/dzien.h"
 

@@ -3,6 +3,9 @@
 // ("Zrobione dziś: 8 × 85 kg × 3", "Ostatnio: 8 × 85 kg, 19.12.2026"), and
 // the heaviest weight recorded ("rekord": 102.5, or null).
 // Reads only.
+//
+// Beside the original pages: none of its output is fixed for compatibility;
+// its JSON fields are what static/ scripts read.
 #include "pages/daty.h"
 #include "training/dzisiaj.h"
 

@@ -1,5 +1,7 @@
 // "/historia/": every recorded workout of one exercise, newest first, with
 // the records and a chart.  Reads only.
+//
+// Beside the original pages: none of its output is fixed for compatibility.
 #include "pages/daty.h"
 #include "training/historia.h"
 

@@ -1,6 +1,9 @@
 // "/dane/ustawienia": the stored training type and progression as JSON, with
 // the rule in words, for the planner's script (its form pre-filled, the rule
 // shown, and why "ASB" lists only the abdominal exercises).  Reads only.
+//
+// Beside the original pages: none of its output is fixed for compatibility;
+// its JSON fields are what static/ scripts read.
 #include "training/ustawienia.h"
 
 #include <string>

@@ -4,6 +4,10 @@
 // planned again later goes on from them (the planner marks its count, so
 // coming back raises no target at once).  Then the log page, as "/wypisz/"
 // shows it.  The log's "Usuń z planu i całą historię" is "/wypisz/" "usun".
+//
+// Beside the original pages: none of its own output is fixed for
+// compatibility; the log page after it is "/wypisz/"'s, with that page's
+// fixed lines.
 #include "training/usun_z_planu.h"
 
 #include <string>

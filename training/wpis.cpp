@@ -8,6 +8,8 @@
 // An entry that is the summary of its sets (training/serie.h) goes with them:
 // a deletion takes the day's sets and note too, a new day moves them along,
 // and its numbers are corrected through its sets only.
+//
+// Beside the original pages: none of its output is fixed for compatibility.
 #include "pages/daty.h"
 #include "training/wpis.h"
 

@@ -2,6 +2,8 @@
 // catalogue rows that the user sees, one line per name), in the plan or
 // not, with the number of workouts, the last day and the best, the latest
 // first; each leads to its history.  Reads only.
+//
+// Beside the original pages: none of its output is fixed for compatibility.
 #include "pages/daty.h"
 #include "training/wszystkie.h"
 

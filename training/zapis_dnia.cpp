@@ -20,6 +20,11 @@
 //        not in the plan): nothing saved, the message says why
 // Any other method saves nothing and answers 200 with the log page.  A
 // visitor without a session gets the access-denied page, as on every page.
+//
+// Beside the original pages: none of its own output is fixed for
+// compatibility (the log page after it is "/wypisz/"'s, with that page's
+// fixed lines); its fields stay as they are, since saves made offline are
+// sent here later.
 #include "pages/daty.h"
 #include "training/zapis_dnia.h"
 
