@@ -173,8 +173,9 @@ void pokaz(db::Baza& b, const std::string& id, const std::string& token, const d
             const auto& x = *w.probka;
             s.Probka = "wiersz " + std::to_string(x.linia) + ", " + x.nazwa + ": " + liczbaPolska(x.ciezar) + " × " +
                        std::to_string(x.powtorzenia);
-            s.ProbkaKg = std::to_string(std::llround(x.ciezar)) + " kg × " + std::to_string(x.powtorzenia);
-            s.ProbkaLb = std::to_string(std::llround(x.ciezar * dane::kFunt)) + " kg × " + std::to_string(x.powtorzenia);
+            s.ProbkaKg = zPrzecinkiem(dane::kgDoSetnych(x.ciezar)) + " kg × " + std::to_string(x.powtorzenia);
+            s.ProbkaLb =
+                zPrzecinkiem(dane::kgDoSetnych(x.ciezar * dane::kFunt)) + " kg × " + std::to_string(x.powtorzenia);
         }
     }
     s.Token = token;

@@ -157,12 +157,12 @@ TEST_F(Import, UnitAskedWhenTheFileDoesNotSay) {
     EXPECT_TRUE(contains(p.body, "name=\"Jednostka\" value=\"kg\" checked"));
     EXPECT_TRUE(contains(p.body, "wiersz 2, Deadlift (Barbell): 315 × 3"));
     EXPECT_TRUE(contains(p.body, "kilogramy — zapis 315 kg × 3"));
-    EXPECT_TRUE(contains(p.body, "funty — zapis 143 kg × 3"));
+    EXPECT_TRUE(contains(p.body, "funty — zapis 142,88 kg × 3"));
     Reply s = post("/import/", {{"Podglad", token(p.body)}, {"Jednostka", "lb"}, {"Akcja", "sprawdz"}});
     EXPECT_TRUE(contains(s.body, "name=\"Jednostka\" value=\"lb\" checked")) << s.body;
     Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Jednostka", "lb"}, {"Akcja", "zapisz"}});
     EXPECT_TRUE(contains(z.body, "Import zapisany.")) << z.body;
-    EXPECT_EQ(zapisy(ala), "Martwy ciąg 2025-09-16 143 3 1\n");
+    EXPECT_EQ(zapisy(ala), "Martwy ciąg 2025-09-16 142.88 3 1\n");  // 315 lb, to hundredths of a kilogram
     // A file that names its unit is not asked about.
     EXPECT_FALSE(contains(wczytaj(przyklad("strong.csv")).body, "name=\"Jednostka\""));
 }
@@ -180,7 +180,7 @@ TEST_F(Import, SkippingANameAndDaysThatHaveARecord) {
     EXPECT_TRUE(contains(z.body, "Dodano 2 zapisów treningów")) << z.body;
     EXPECT_EQ(zapisy(ala),
               "Przysiad ze sztangą 2025-09-15 1 1 1\n"
-              "Wyciskanie sztangi leżąc 2025-09-15 13 10 1\n"
+              "Wyciskanie sztangi leżąc 2025-09-15 12.9 10 1\n"
               "Wyciskanie żołnierskie 2025-09-17 40 8 1\n");
 }
 
@@ -227,6 +227,46 @@ TEST_F(Import, TooManyUnknownNamesIsOneMessage) {
     EXPECT_TRUE(contains(z.body, "Tego importu nie można zapisać"));
     EXPECT_EQ(licz("trening_rzeczywisty"), "0");
     EXPECT_EQ(licz("cwiczenie"), "4");
+}
+
+// Weights with fractions leave in the files with a dot and come back exact:
+// the log, the plan, the step of the progression and the measurements.
+TEST_F(Import, FractionsSurviveTheFilesExactly) {
+    sql("UPDATE zmiany SET ciezar_dodaj=2.5, co_ile_ciezar=3 WHERE id_uzytkownik=?", {db::integer(ala)});
+    sql("INSERT INTO trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "
+        "SELECT id_cwiczenie, ?, 5, 61.25, 3, '2026-01-04' FROM cwiczenie WHERE nazwa='Martwy ciąg'",
+        {db::integer(ala)});
+    sql("INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie) "
+        "SELECT id_cwiczenie, ?, 5, 67.5, 3 FROM cwiczenie WHERE nazwa='Martwy ciąg'",
+        {db::integer(ala)});
+    sql("INSERT INTO wymiary (id_uzytkownik, wymiar, nazwa, data) VALUES (?, 80.4, 'waga', '2026-01-04')",
+        {db::integer(ala)});
+
+    EXPECT_EQ(get("/eksport/dziennik.csv").body, "data,cwiczenie,powtorzenia,ciezar,serie\r\n2026-01-04,Martwy ciąg,5,61.25,3\r\n");
+    EXPECT_EQ(get("/eksport/plan.csv").body, "cwiczenie,powtorzenia,ciezar,serie\r\nMartwy ciąg,5,67.5,3\r\n");
+    EXPECT_EQ(get("/eksport/pomiary.csv").body, "data,nazwa,wymiar\r\n2026-01-04,waga,80.4\r\n");
+    Reply kopia = get("/eksport/kopia.json");
+    EXPECT_TRUE(contains(kopia.body, "\"ciezar_dodaj\": 2.5,")) << kopia.body;
+    EXPECT_TRUE(contains(kopia.body, "\"ciezar\": 67.5,")) << kopia.body;
+    EXPECT_TRUE(contains(kopia.body, "5, 61.25, 3]")) << kopia.body;
+    EXPECT_TRUE(contains(kopia.body, "\"waga\", 80.4]")) << kopia.body;
+
+    const std::int64_t ola = t->createUser("ola");
+    const std::string olaCookie = t->sessionFor(ola);
+    Reply p = wczytaj(kopia.body, olaCookie, "kopia.json");
+    ASSERT_FALSE(token(p.body).empty()) << p.body;
+    Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}}, olaCookie);
+    EXPECT_TRUE(contains(z.body, "Import zapisany.")) << z.body;
+    EXPECT_EQ(zapisy(ola), "Martwy ciąg 2026-01-04 61.25 5 3\n");
+    EXPECT_EQ(sql("SELECT ciezar FROM trening_cel WHERE id_uzytkownik=?", {db::integer(ola)}), (Rows{{"67.5"}}));
+    EXPECT_EQ(sql("SELECT ciezar_dodaj FROM zmiany WHERE id_uzytkownik=?", {db::integer(ola)}), (Rows{{"2.5"}}));
+    EXPECT_EQ(sql("SELECT wymiar FROM wymiary WHERE id_uzytkownik=?", {db::integer(ola)}), (Rows{{"80.4"}}));
+
+    // A weight of three places is no weight the backup writes: the file is refused.
+    Reply zly = wczytaj("{\"format\": \"sztanga\", \"dziennik\": [[\"2026-01-02\", \"Martwy ciąg\", 5, 100.125, 3]]}",
+                        olaCookie, "kopia.json");
+    EXPECT_TRUE(contains(zly.body, "dwoma miejscami po przecinku")) << zly.body;
+    EXPECT_TRUE(token(zly.body).empty());
 }
 
 TEST_F(Import, BackupRestoresTheSameRowsElsewhere) {

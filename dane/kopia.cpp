@@ -4,9 +4,10 @@
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <algorithm>
-#include <cstdint>
-#include <optional>
 #include <cmath>
+#include <cstdint>
+#include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -46,6 +47,21 @@ long long calk(const json::value& v, long long od, long long doW, const std::str
     return x;
 }
 
+// A weight or a measurement: a number with at most two places after the
+// point (the backup writes 62.5, 80), within [od, doW].
+Dziesietna dziesietnaKopii(const json::value& v, Dziesietna od, Dziesietna doW, const std::string& miejsce) {
+    double x;
+    if (v.is_int64()) x = static_cast<double>(v.get_int64());
+    else if (v.is_uint64()) x = static_cast<double>(v.get_uint64());
+    else if (v.is_double()) x = v.get_double();
+    else throw Zly{miejsce + ": oczekiwano liczby."};
+    const Dziesietna d = kgDoSetnych(x);
+    if (!(x > -1e7 && x < 1e7) || std::fabs(x * 100.0 - static_cast<double>(d.setne)) > 1e-6)
+        throw Zly{miejsce + ": liczba z najwyżej dwoma miejscami po przecinku."};
+    if (d < od || d > doW) throw Zly{miejsce + ": liczba " + zPrzecinkiem(d) + " poza zakresem."};
+    return d;
+}
+
 std::string data(const json::value& v, const std::string& miejsce) {
     auto d = dzien(tekst(v, miejsce));
     if (!d) throw Zly{miejsce + ": „" + std::string(v.get_string()).substr(0, 40) + "” nie jest datą."};
@@ -73,7 +89,8 @@ public:
         if (!u.is_object()) throw Zly{"ustawienia: oczekiwano obiektu."};
         const auto& x = u.get_object();
         Ustawienia z;
-        z.ciezar_dodaj = calk(pole(x, "ciezar_dodaj", "ustawienia"), -1000, 1000, "ustawienia");
+        z.ciezar_dodaj = dziesietnaKopii(pole(x, "ciezar_dodaj", "ustawienia"), Dziesietna::zCalych(-1000),
+                                         Dziesietna::zCalych(1000), "ustawienia");
         z.powtorzenie_dodaj = calk(pole(x, "powtorzenie_dodaj", "ustawienia"), -1000, 1000, "ustawienia");
         z.co_ile_ciezar = calk(pole(x, "co_ile_ciezar", "ustawienia"), -1000, 1000, "ustawienia");
         z.co_ile_powtorzenie = calk(pole(x, "co_ile_powtorzenie", "ustawienia"), -1000, 1000, "ustawienia");
@@ -97,7 +114,8 @@ public:
         const auto& x = v.get_object();
         const std::string n = nazwaCwiczenia(pole(x, "cwiczenie", m), m);
         PozycjaPlanu p{s_.nazwa(n), calk(pole(x, "powtorzenia", m), 0, 1000, m),
-                       calk(pole(x, "ciezar", m), 0, 2000, m), calk(pole(x, "serie", m), 0, 1000, m)};
+                       dziesietnaKopii(pole(x, "ciezar", m), kCiezarMin, kCiezarMax, m),
+                       calk(pole(x, "serie", m), 0, 1000, m)};
         // Backups made before the mark was carried lack it.
         if (x.if_contains("ostatni_wzrost"))
             p.ostatniWzrost = calk(x.at("ostatni_wzrost"), 0, 9223372036854775807LL, m);
@@ -112,7 +130,7 @@ public:
         if (!v.is_array() || v.get_array().size() != 5) throw Zly{m + ": oczekiwano listy pięciu wartości."};
         const auto& x = v.get_array();
         const std::string n = nazwaCwiczenia(x[1], m);
-        Rekord r{s_.nazwa(n), data(x[0], m), calk(x[3], 0, 2000, m), calk(x[2], 0, 1000, m),
+        Rekord r{s_.nazwa(n), data(x[0], m), dziesietnaKopii(x[3], kCiezarMin, kCiezarMax, m), calk(x[2], 0, 1000, m),
                  calk(x[4], 0, 1000, m)};
         ++w_.wierszy;
         if (!byly_.insert((static_cast<std::uint64_t>(r.cwiczenie) << 32) | liczbaDnia(r.dzien)).second) {
@@ -129,7 +147,7 @@ public:
         const std::string m = gdzie("pomiary", i);
         if (!v.is_array() || v.get_array().size() != 3) throw Zly{m + ": oczekiwano listy trzech wartości."};
         const auto& x = v.get_array();
-        Pomiar p{data(x[0], m), tekst(x[1], m), calk(x[2], -2147483648LL, 2147483647LL, m)};
+        Pomiar p{data(x[0], m), tekst(x[1], m), dziesietnaKopii(x[2], Dziesietna{-999999}, Dziesietna{999999}, m)};
         if (p.nazwa != "talia" && p.nazwa != "biodra" && p.nazwa != "waga")
             throw Zly{m + ": pomiar musi być jednym z: talia, biodra, waga."};
         w_.pomiary.push_back(std::move(p));

@@ -154,7 +154,7 @@ Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http
         }
     }
     for (const auto& m : w.pomiary) {
-        auto& ile = pomiaryZapisane[m.dzien + '|' + m.nazwa + '|' + std::to_string(m.wymiar)];
+        auto& ile = pomiaryZapisane[m.dzien + '|' + m.nazwa + '|' + zKropka(m.wymiar)];
         if (ile > 0) {
             --ile;
             ++p.pomiarowJuzSa;

@@ -88,7 +88,7 @@ void Skladacz::dodaj(const Seria& s) {
     if (c.zla) return niezrozumiany(w_, s.linia, "ciężar nie jest liczbą");
     // An assisted exercise's negative weight counts as body weight.
     const double kg = c.pusta || c.wartosc < 0 ? 0 : c.wartosc * s.mnoznik;
-    if (kg > 2000.4) return niezrozumiany(w_, s.linia, "ciężar ponad 2000 kg");
+    if (kgDoSetnych(kg) > kCiezarMax) return niezrozumiany(w_, s.linia, "ciężar ponad 2000 kg");
 
     if (!w_.probka && kg > 0)
         w_.probka = Probka{s.linia, std::string(n), c.wartosc, std::llround(p.wartosc)};
@@ -105,7 +105,7 @@ void Skladacz::dodaj(const Seria& s) {
 void Skladacz::zakoncz() {
     w_.rekordy.reserve(w_.rekordy.size() + dni_.size());
     for (const auto& [klucz, d] : dni_)
-        w_.rekordy.push_back({klucz.first, klucz.second, std::llround(d.kg), d.powtorzenia, d.serie, d.kg});
+        w_.rekordy.push_back({klucz.first, klucz.second, kgDoSetnych(d.kg), d.powtorzenia, d.serie, d.kg});
     dni_.clear();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Folding the sets of a file into one record per exercise and day: the
-// heaviest working set (weights rounded to whole kg at the end), its
+// heaviest working set (weights kept to hundredths of a kg), its
 // repetitions and the number of working sets.  Warm-ups and sets without
 // repetitions are counted and left out; a set without a weight is a
 // body-weight set (0 kg).

@@ -238,7 +238,9 @@ void obce(CzytnikCsv& r, const Kolumny& k, Format f, Czytanie& c) {
 // nothing when one is missing or out of range (the line is reported).
 struct CwiczenieWiersza {
     std::string_view nazwa;
-    long long powtorzenia, ciezar, serie;
+    long long powtorzenia;
+    Dziesietna ciezar;
+    long long serie;
 };
 
 std::optional<CwiczenieWiersza> cwiczenieWiersza(const std::vector<std::string>& p, const Kolumny& k,
@@ -246,7 +248,7 @@ std::optional<CwiczenieWiersza> cwiczenieWiersza(const std::vector<std::string>&
     // A name the export kept from a spreadsheet's formulas comes back as it was.
     const std::string_view n = przytnij(bezOslony(p[k["cwiczenie"]]));
     auto powt = calkowita(p[k["powtorzenia"]], 0, 1000);
-    auto ciezar = calkowita(p[k["ciezar"]], 0, 2000);
+    auto ciezar = czytajCiezar(przytnij(p[k["ciezar"]]));
     auto serie = calkowita(p[k["serie"]], 0, 1000);
     if (n.empty()) {
         niezrozumiany(c.w, linia, "brak nazwy ćwiczenia");
@@ -256,8 +258,12 @@ std::optional<CwiczenieWiersza> cwiczenieWiersza(const std::vector<std::string>&
         niezrozumiany(c.w, linia, oZnakuSterujacym(*z));
         return std::nullopt;
     }
-    if (!powt || !ciezar || !serie) {
+    if (!powt || !serie) {
         niezrozumiany(c.w, linia, "powtórzenia, ciężar i serie muszą być liczbami całkowitymi w zakresie");
+        return std::nullopt;
+    }
+    if (!ciezar) {
+        niezrozumiany(c.w, linia, "ciężar musi być liczbą od 0 do 2000 z najwyżej dwoma miejscami po przecinku");
         return std::nullopt;
     }
     return CwiczenieWiersza{n, *powt, *ciezar, *serie};
@@ -338,10 +344,13 @@ void pomiary(CzytnikCsv& r, const Kolumny& k, Czytanie& c) {
         auto d = dzienWiersza(p[k["data"]], linia, c);
         if (!d) return;
         const std::string n(przytnij(p[k["nazwa"]]));
-        auto wymiar = calkowita(p[k["wymiar"]], -2147483648LL, 2147483647LL);
+        auto wymiar = czytajDziesietna(przytnij(p[k["wymiar"]]));
+        if (wymiar && (*wymiar < Dziesietna{-999999} || *wymiar > Dziesietna{999999})) wymiar.reset();
         if (n != "talia" && n != "biodra" && n != "waga")
             return niezrozumiany(c.w, linia, "pomiar musi być jednym z: talia, biodra, waga");
-        if (!wymiar) return niezrozumiany(c.w, linia, "wartość pomiaru nie jest liczbą całkowitą");
+        if (!wymiar)
+            return niezrozumiany(c.w, linia,
+                                 "wartość pomiaru musi być liczbą od -9999,99 do 9999,99 z najwyżej dwoma miejscami po przecinku");
         if (c.w.pomiary.size() == static_cast<std::size_t>(kLimitPomiarow)) {
             c.blad = BladPliku{"Plik ma ponad " + std::to_string(kLimitPomiarow) + " pomiarów."};
             return;

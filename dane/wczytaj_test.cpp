@@ -19,11 +19,11 @@ std::string przyklad(const std::string& nazwa) {
     return test::readFile(std::string(SZTANGA_SOURCE_DIR) + "/dane/przyklady/" + nazwa);
 }
 
-// A record as "name day kg reps sets".
+// A record as "name day kg reps sets", the weight as the export writes it.
 std::vector<std::string> rekordy(const Wczytany& w) {
     std::vector<std::string> out;
     for (const auto& r : w.rekordy)
-        out.push_back(w.nazwy[r.cwiczenie] + " " + r.dzien + " " + std::to_string(r.ciezar) + " " +
+        out.push_back(w.nazwy[r.cwiczenie] + " " + r.dzien + " " + zKropka(r.ciezar) + " " +
                       std::to_string(r.powtorzenia) + " " + std::to_string(r.serie));
     return out;
 }
@@ -56,13 +56,13 @@ struct Przypadek {
 TEST(Wczytaj, FormatsFoldIntoDailyRecords) {
     const Przypadek przypadki[] = {
         {"strong.csv", "Strong",
-         {"Squat (Barbell) 2025-09-15 103 4 3",  // 102.5 twice: the set with more repetitions; the warm-up left out
-          "Bench Press (Barbell) 2025-09-15 13 10 1",  // float noise rounded, the empty set not counted
+         {"Squat (Barbell) 2025-09-15 102.5 4 3",  // 102.5 twice: the set with more repetitions; the warm-up left out
+          "Bench Press (Barbell) 2025-09-15 12.9 10 1",  // float noise rounded to hundredths, the empty set not counted
           "Pull Up 2025-09-17 0 8 1",                  // body weight
           "Wyciskanie żołnierskie 2025-09-17 40 8 1"},
          1, 1, {"12: ciężar nie jest liczbą"}},
         {"strong_stary.csv", "Strong",
-         {"Deadlift (Barbell) 2019-05-01 143 3 2",  // 315 lbs
+         {"Deadlift (Barbell) 2019-05-01 142.88 3 2",  // 315 lbs
           "Squat (Barbell) 2019-05-03 100 5 2"},
          0, 1, {"7: nieznana jednostka ciężaru „stone”"}},
         {"hevy.csv", "Hevy",
@@ -70,7 +70,7 @@ TEST(Wczytaj, FormatsFoldIntoDailyRecords) {
           "Triceps Dip 2025-09-15 0 12 1", "Przysiad ze sztangą 2025-09-16 100 5 1",
           "Kettlebell Swing 2025-09-16 24 15 1"},
          1, 1, {"11: nieznany rodzaj serii „stretch”"}},
-        {"hevy_lbs.csv", "Hevy", {"Squat (Barbell) 2025-10-01 102 5 2"}, 1, 0, {}},
+        {"hevy_lbs.csv", "Hevy", {"Squat (Barbell) 2025-10-01 102.06 5 2"}, 1, 0, {}},  // 225 lbs
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.plik);
@@ -113,16 +113,16 @@ TEST(Wczytaj, RecognisedByTheirColumns) {
          "\xEF\xBB\xBFWorkout #,Date,Workout Name,Duration,Exercise Name,Set Order,Weight,Weight Unit,Reps,Distance,"
          "Distance Unit,Seconds,Notes,Workout Notes\n"
          "3,2025-09-17 07:00:00,A,40m,Bench Press (Barbell),1,185,lbs,5,,,,\"ok, lekko\",\n",
-         "Strong", {"Bench Press (Barbell) 2025-09-17 84 5 1"}, false},
+         "Strong", {"Bench Press (Barbell) 2025-09-17 83.91 5 1"}, false},
         {"Strong in pounds, semicolons, columns reordered",
          "Exercise Name;Reps;Weight (lbs);Set Order;Date;Duration (sec);Distance (meters);Notes\n"
          "Squat (Barbell);5;225;1;2025-09-18 07:00:00;2400;;\n",
-         "Strong", {"Squat (Barbell) 2025-09-18 102 5 1"}, false},
+         "Strong", {"Squat (Barbell) 2025-09-18 102.06 5 1"}, false},
         {"Hevy in another order, pounds",
          "exercise_title,set_type,reps,weight_lbs,start_time,title\n"
          "Deadlift (Barbell),normal,5,315,\"20 Sep 2025, 06:00\",Nogi\n"
          "Deadlift (Barbell),warmup,5,135,\"20 Sep 2025, 06:00\",Nogi\n",
-         "Hevy", {"Deadlift (Barbell) 2025-09-20 143 5 1"}, false},
+         "Hevy", {"Deadlift (Barbell) 2025-09-20 142.88 5 1"}, false},
         {"Hevy with semicolons and upper-case names",
          "Title;Start_Time;Exercise_Title;Set_Type;Weight_Kg;Reps\nA;2025-09-21 06:00;Pull Up;normal;;8\n",
          "Hevy", {"Pull Up 2025-09-21 0 8 1"}, false},
@@ -150,7 +150,7 @@ TEST(Wczytaj, UnitChosenLater) {
     ASSERT_TRUE(std::holds_alternative<Wczytany>(v));
     const Wczytany& w = std::get<Wczytany>(v);
     EXPECT_EQ(rekordy(w), (std::vector<std::string>{"Deadlift (Barbell) 2025-09-16 315 3 2"}));
-    EXPECT_EQ(rekordy(wFuntach(w)), (std::vector<std::string>{"Deadlift (Barbell) 2025-09-16 143 3 2"}));
+    EXPECT_EQ(rekordy(wFuntach(w)), (std::vector<std::string>{"Deadlift (Barbell) 2025-09-16 142.88 3 2"}));
     ASSERT_TRUE(w.probka);
     EXPECT_EQ(w.probka->linia, 2u);
     EXPECT_EQ(w.probka->ciezar, 315);
@@ -177,7 +177,7 @@ TEST(Wczytaj, BadNumbersAndControlCharactersNameTheLine) {
                                     "8: nazwa ćwiczenia zawiera znak sterujący U+007F",
                                     "9: nazwa ćwiczenia zawiera znak sterujący U+0085",
                                     "11: nazwa ćwiczenia zawiera znak sterujący U+0000"}));
-    EXPECT_EQ(rekordy(w), (std::vector<std::string>{"Squat 2025-09-15 101 5 1"}));
+    EXPECT_EQ(rekordy(w), (std::vector<std::string>{"Squat 2025-09-15 100.5 5 1"}));
 
     auto kopia = wczytaj("{\"format\": \"sztanga\", \"dziennik\": [[\"2026-01-02\", \"A\\u0000B\", 5, 100, 3]]}");
     ASSERT_TRUE(std::holds_alternative<BladPliku>(kopia));
@@ -212,23 +212,29 @@ TEST(Wczytaj, OwnCsvFiles) {
     auto d = wczytaj(
         "\xEF\xBB\xBF"
         "data,cwiczenie,powtorzenia,ciezar,serie\r\n2026-01-02,Martwy ciąg,5,140,3\r\n2026-01-02,\"Wiosłowanie, "
-        "\"\"nowe\"\"\",8,60,4\r\n2026-01-02,Martwy ciąg,5,150,3\r\n2026-01-03,Martwy ciąg,5,12.5,3\r\n");
+        "\"\"nowe\"\"\",8,60,4\r\n2026-01-02,Martwy ciąg,5,150,3\r\n2026-01-03,Martwy ciąg,5,12.555,3\r\n"
+        "2026-01-04,Martwy ciąg,5,142.5,3\r\n2026-01-05,Martwy ciąg,5.5,140,3\r\n");
     ASSERT_TRUE(std::holds_alternative<Wczytany>(d)) << std::get<BladPliku>(d).tekst;
     EXPECT_EQ(rekordy(std::get<Wczytany>(d)),
-              (std::vector<std::string>{"Martwy ciąg 2026-01-02 140 5 3", "Wiosłowanie, \"nowe\" 2026-01-02 60 8 4"}));
+              (std::vector<std::string>{"Martwy ciąg 2026-01-02 140 5 3", "Wiosłowanie, \"nowe\" 2026-01-02 60 8 4",
+                                        "Martwy ciąg 2026-01-04 142.5 5 3"}));
     EXPECT_EQ(niezrozumiane(std::get<Wczytany>(d)),
-              (std::vector<std::string>{"4: drugi zapis tego ćwiczenia tego dnia",
-                                        "5: powtórzenia, ciężar i serie muszą być liczbami całkowitymi w zakresie"}));
+              (std::vector<std::string>{
+                  "4: drugi zapis tego ćwiczenia tego dnia",
+                  "5: ciężar musi być liczbą od 0 do 2000 z najwyżej dwoma miejscami po przecinku",
+                  "7: powtórzenia, ciężar i serie muszą być liczbami całkowitymi w zakresie"}));
 
-    auto m = wczytaj("data,nazwa,wymiar\n2026-01-02,waga,80\n2026-01-02,talia,90\n2026-01-02,szyja,40\n");
+    auto m = wczytaj("data,nazwa,wymiar\n2026-01-02,waga,80.4\n2026-01-02,talia,90\n2026-01-02,szyja,40\n"
+                     "2026-01-03,waga,80.444\n");
     ASSERT_TRUE(std::holds_alternative<Wczytany>(m));
-    EXPECT_EQ(std::get<Wczytany>(m).pomiary.size(), 2u);
-    EXPECT_EQ(std::get<Wczytany>(m).wszystkichNiezrozumianych, 1u);
+    ASSERT_EQ(std::get<Wczytany>(m).pomiary.size(), 2u);
+    EXPECT_EQ(std::get<Wczytany>(m).pomiary[0].wymiar, (Dziesietna{8040}));
+    EXPECT_EQ(std::get<Wczytany>(m).wszystkichNiezrozumianych, 2u);
 
     auto p = wczytaj("cwiczenie,powtorzenia,ciezar,serie\nMartwy ciąg,5,100,3\n");
     ASSERT_TRUE(std::holds_alternative<Wczytany>(p));
     ASSERT_EQ(std::get<Wczytany>(p).plan.size(), 1u);
-    EXPECT_EQ(std::get<Wczytany>(p).plan[0].ciezar, 100);
+    EXPECT_EQ(std::get<Wczytany>(p).plan[0].ciezar, Dziesietna::zCalych(100));
 }
 
 TEST(Wczytaj, MalformedFilesNameTheLine) {

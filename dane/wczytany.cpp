@@ -18,7 +18,7 @@ std::size_t Wczytany::rozmiar() const {
 
 Wczytany wFuntach(const Wczytany& w) {
     Wczytany f = w;
-    for (auto& r : f.rekordy) r.ciezar = std::llround(r.wPliku * kFunt);
+    for (auto& r : f.rekordy) r.ciezar = kgDoSetnych(r.wPliku * kFunt);
     for (auto& x : f.serie) x.setne = std::llround(x.wPliku * kFunt * 100);
     return f;
 }

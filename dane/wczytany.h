@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "pages/dziesietna.h"
+
 namespace sztanga::dane {
 
 // One day's record of one exercise: the heaviest working set, its
@@ -17,7 +19,7 @@ namespace sztanga::dane {
 struct Rekord {
     std::size_t cwiczenie = 0;  // index into Wczytany::nazwy
     std::string dzien;
-    std::int64_t ciezar = 0;  // whole kg
+    Dziesietna ciezar;  // kg, exact to hundredths (pounds converted and rounded to them)
     std::int64_t powtorzenia = 0;
     std::int64_t serie = 0;
     // The heaviest set's weight as the file wrote it, for a file that does
@@ -28,13 +30,13 @@ struct Rekord {
 struct Pomiar {
     std::string dzien;
     std::string nazwa;  // "talia", "biodra" or "waga"
-    std::int64_t wymiar = 0;
+    Dziesietna wymiar;
 };
 
 struct PozycjaPlanu {
     std::size_t cwiczenie = 0;
     std::int64_t powtorzenia = 0;
-    std::int64_t ciezar = 0;
+    Dziesietna ciezar;
     std::int64_t serie = 0;
     // The workout count at the row's last raise (a backup carries it).
     std::int64_t ostatniWzrost = 0;
@@ -45,7 +47,8 @@ struct WlasneCwiczenie {
 };
 
 struct Ustawienia {
-    std::int64_t ciezar_dodaj = 0, powtorzenie_dodaj = 0, co_ile_ciezar = 0, co_ile_powtorzenie = 0;
+    Dziesietna ciezar_dodaj;
+    std::int64_t powtorzenie_dodaj = 0, co_ile_ciezar = 0, co_ile_powtorzenie = 0;
     std::string rodzaj_treningu;
 };
 
@@ -113,6 +116,9 @@ struct Wczytany {
 inline constexpr std::size_t kPokazNiezrozumiane = 50;
 
 inline constexpr double kFunt = 0.45359237;  // kg
+
+// Kilograms (a file's weight times its unit) to the hundredths kept.
+inline Dziesietna kgDoSetnych(double kg) { return {static_cast<std::int64_t>(kg * 100.0 + (kg < 0 ? -0.5 : 0.5))}; }
 
 // The same file with its weights read as pounds.
 Wczytany wFuntach(const Wczytany& w);

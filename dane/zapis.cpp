@@ -19,17 +19,19 @@ constexpr const char* kZnajdz =
     "ORDER BY duplikat<>0, uzytkownik=1, id_cwiczenie LIMIT 1";
 constexpr const char* kNoweCwiczenie =
     "INSERT INTO baza.cwiczenie (opis, rodzaj, nazwa, zdjecie, uzytkownik) VALUES (?, ?, ?, ?, ?)";
-// Many rows in one statement: the rows go as one JSON text.  A record that a
-// simultaneous save of the log stored first stays as it is.
+// Many rows in one statement: the rows go as one JSON text, the weights and
+// measurements as decimal texts ("62.5") so that no binary fraction comes
+// between.  A record that a simultaneous save of the log stored first stays
+// as it is.
 constexpr const char* kRekordy =
     "INSERT INTO baza.trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "
     "SELECT j.c, ?, j.p, j.k, j.s, j.d FROM JSON_TABLE(?, '$[*]' COLUMNS (c BIGINT PATH '$[0]', d DATE PATH '$[1]', "
-    "k INT PATH '$[2]', p INT PATH '$[3]', s INT PATH '$[4]')) AS j "
+    "k DECIMAL(6,2) PATH '$[2]', p INT PATH '$[3]', s INT PATH '$[4]')) AS j "
     "ON DUPLICATE KEY UPDATE id_uzytkownik=baza.trening_rzeczywisty.id_uzytkownik";
 constexpr const char* kPomiary =
     "INSERT INTO baza.wymiary (id_uzytkownik, wymiar, nazwa, data) "
     "SELECT ?, j.w, j.n, j.d FROM JSON_TABLE(?, '$[*]' COLUMNS (d DATE PATH '$[0]', n VARCHAR(32) PATH '$[1]', "
-    "w INT PATH '$[2]')) AS j";
+    "w DECIMAL(6,2) PATH '$[2]')) AS j";
 constexpr const char* kPlan =
     "INSERT INTO baza.trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie, ostatni_wzrost) "
     "VALUES (?, ?, ?, ?, ?, ?) ON DUPLICATE KEY UPDATE id_uzytkownik=baza.trening_cel.id_uzytkownik";
@@ -154,7 +156,7 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
     std::size_t wPaczce = 0;
     for (const auto& [nazwa, r] : p.rekordy) {
         paczka += paczka.empty() ? "[[" : ",[";
-        paczka += std::to_string(p.nazwy[nazwa].id) + ",\"" + r->dzien + "\"," + std::to_string(r->ciezar) + ',' +
+        paczka += std::to_string(p.nazwy[nazwa].id) + ",\"" + r->dzien + "\",\"" + zKropka(r->ciezar) + "\"," +
                   std::to_string(r->powtorzenia) + ',' + std::to_string(r->serie) + ']';
         if (++wPaczce == kWPaczce) wyslijRekordy(), wPaczce = 0;
     }
@@ -205,7 +207,7 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
         paczka += paczka.empty() ? "[[\"" : ",[\"";
         paczka += m->dzien + "\",";
         base::appendJsonString(paczka, m->nazwa);
-        paczka += ',' + std::to_string(m->wymiar) + ']';
+        paczka += ",\"" + zKropka(m->wymiar) + "\"]";
         if (++wPaczce == kWPaczce) wyslijPomiary(), wPaczce = 0;
     }
     if (!paczka.empty()) wyslijPomiary();
@@ -213,7 +215,7 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
     std::set<std::string> dotkniete;  // exercises whose history or plan row the import adds
     for (const auto& [nazwa, pp] : p.plan) {
         db::Result r = b.query(kPlan, {db::integer(p.nazwy[nazwa].id), db::text(id), db::integer(pp->powtorzenia),
-                                       db::integer(pp->ciezar), db::integer(pp->serie),
+                                       db::text(zKropka(pp->ciezar)), db::integer(pp->serie),
                                        db::integer(pp->ostatniWzrost)});
         z.planu += r.affectedRows();
         dotkniete.insert(p.nazwy[nazwa].cel);
@@ -230,7 +232,7 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
     }
     if (w.ustawienia) {
         const Ustawienia& u = *w.ustawienia;
-        b.query(kUstawienia, {db::text(id), db::integer(u.ciezar_dodaj), db::integer(u.powtorzenie_dodaj),
+        b.query(kUstawienia, {db::text(id), db::text(zKropka(u.ciezar_dodaj)), db::integer(u.powtorzenie_dodaj),
                               db::integer(u.co_ile_ciezar), db::integer(u.co_ile_powtorzenie),
                               db::text(u.rodzaj_treningu)});
         z.ustawienia = true;
