@@ -82,7 +82,7 @@ test('import a Hevy file on a phone: preview, mapping, commit, results', { skip 
     ['Cable Crossover', '2025-09-15', '15', '12', '1'],
     ['Wiosłowanie sztangą w opadzie tułowia', '2025-09-15', '30', '10', '1'],
     ['Wyciskanie sztangi leżąc', '2025-09-15', '80', '8', '1'],
-    ['Wiosłowanie sztangą w opadzie tułowia', '2025-09-16', '33', '10', '1'],
+    ['Wiosłowanie sztangą w opadzie tułowia', '2025-09-16', '32.5', '10', '1'],  // as the file has it
   ]);
 
   // The export gives them back.
