@@ -452,7 +452,7 @@ TEST(Wczytaj, KeepsEverySetBesideTheRecords) {
     // serie.csv folds into the day's record as the other logs do.
     auto v = wczytaj("data,cwiczenie,kolejnosc,powtorzenia,ciezar,rodzaj\n2019-05-01,Przysiad,1,8,60,rozgrzewka\n"
                      "2019-05-01,Przysiad,2,5,102.25,robocza\n2019-05-01,Przysiad,3,6,102.25,upadek\n");
-    EXPECT_EQ(rekordy(std::get<Wczytany>(v)), (std::vector<std::string>{"Przysiad 2019-05-01 102 6 2"}));
+    EXPECT_EQ(rekordy(std::get<Wczytany>(v)), (std::vector<std::string>{"Przysiad 2019-05-01 102.25 6 2"}));
 }
 
 }  // namespace
