@@ -216,15 +216,27 @@
 
   var ponownie = typeof WeakSet === 'function' ? new WeakSet() : null;
 
+  // The save forms of the page (the log's rows, the day page's sets), each
+  // named by its action and exercise.
+  function formularzeZapisu(cb) {
+    document.querySelectorAll('table.dziennik td.zapis form, form[action^="/seria/dodaj"]').forEach(function (f) {
+      var n = f.querySelector('input[name="Nazwa"]');
+      if (n) cb(f, (f.getAttribute('action') || '') + '|' + n.value);
+    });
+  }
+
+  function polaWidoczne(f) {
+    return Array.prototype.filter.call(f.elements, function (p) {
+      return p.name && p.type !== 'hidden' && p.type !== 'submit' && p.type !== 'button';
+    });
+  }
+
   function zapamietajWpisane() {
     var pola = {};
-    document.querySelectorAll('table.dziennik td.zapis form').forEach(function (f) {
-      var n = f.querySelector('input[name="Nazwa"]');
-      if (!n) return;
+    formularzeZapisu(function (f, nazwa) {
       var wartosci = {};
-      f.querySelectorAll('input[name="Powtorzenia"], input[name="Ciezar"], input[name="Serie"], input[name="Data"]')
-        .forEach(function (p) { wartosci[p.name] = p.value; });
-      pola[n.value] = wartosci;
+      polaWidoczne(f).forEach(function (p) { wartosci[p.name] = p.value; });
+      pola[nazwa] = wartosci;
     });
     pisz('sessionStorage', WPISANE, JSON.stringify({ strona: location.pathname + location.search, pola: pola }));
   }
@@ -236,13 +248,11 @@
     try { zapis = JSON.parse(czytaj('sessionStorage', WPISANE) || 'null'); } catch (e) { zapis = null; }
     pisz('sessionStorage', WPISANE, null);
     if (!zapis || !zapis.pola) return;
-    document.querySelectorAll('table.dziennik td.zapis form').forEach(function (f) {
-      var n = f.querySelector('input[name="Nazwa"]');
-      var wartosci = n && zapis.pola[n.value];
+    formularzeZapisu(function (f, nazwa) {
+      var wartosci = zapis.pola[nazwa];
       if (!wartosci) return;
-      Object.keys(wartosci).forEach(function (k) {
-        var p = f.querySelector('input[name="' + k + '"]');
-        if (p && wartosci[k] !== '') p.value = wartosci[k];
+      polaWidoczne(f).forEach(function (p) {
+        if (wartosci[p.name] !== undefined && wartosci[p.name] !== '') p.value = wartosci[p.name];
       });
     });
   }

@@ -340,3 +340,22 @@ test('another user on the same browser sees nothing of the first: pages nor wait
   sprawdzCzysto(page);
   await context.close();
 });
+
+test('without scripts a save on the log goes as it always did: no worker, nothing kept', { skip }, async () => {
+  const user = await drugaOsoba();
+  sql(`INSERT IGNORE INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES ('Przysiad bułgarski', '', 'nogi', '', ${user.id});
+       INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
+         SELECT id_cwiczenie, ${user.id}, 5, 70, 3 FROM cwiczenie WHERE nazwa = 'Przysiad bułgarski' AND uzytkownik = ${user.id}`);
+  const context = await suite.browser.newContext({ javaScriptEnabled: false });
+  const [name, value] = user.cookie.split('=');
+  await context.addCookies([{ name, value, url: suite.server.url }]);
+  const page = await otworz(context, suite.server);
+  await page.goto(`${suite.server.url}/wypisz/`);
+  const w = await wpisz(page, 'Przysiad bułgarski', [5, 72, 3]);
+  await kliknij(page, w.getByRole('button', { name: 'Zapisz dzisiejszy trening: Przysiad bułgarski' }));
+  assert.equal(await page.locator('main h1').innerText(), 'Dziennik treningowy');
+  assert.ok(dziennik(user).some((r) => r.join(' ') === `Przysiad bułgarski 5 72 3 ${dzien(0)}`), JSON.stringify(dziennik(user)));
+  assert.deepEqual(context.serviceWorkers(), []);
+  sprawdzCzysto(page);
+  await context.close();
+});
