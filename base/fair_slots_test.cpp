@@ -12,8 +12,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Waits for `n` waiters; fails the test instead of spinning for ever.
 void waitUntil(FairSlots& s, std::size_t n) {
-    while (s.waiting() != n) std::this_thread::yield();
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (s.waiting() != n && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(s.waiting(), n);
 }
 
 // Waiters are served in the order they came, not in whatever order the
@@ -84,7 +87,10 @@ TEST(FairSlots, BoundedQueueRefusesAtOnce) {
     std::atomic<bool> third{false};
     s.release();  // the first waiter is served: room for one more
     // (It may already have handed its slot on to the second: then none waits.)
-    while (s.waiting() > 1) std::this_thread::yield();
+    for (auto until = std::chrono::steady_clock::now() + 5s;
+         s.waiting() > 1 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_LE(s.waiting(), 1u);
     std::thread late([&] { third = s.acquireFor(10s); });
     for (auto& t : ts) t.join();
     late.join();
