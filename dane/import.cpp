@@ -249,7 +249,9 @@ void importDanych(App& app, dane::Schowek& schowek, http::Response& w, http::Req
                     auto wczytany = std::make_shared<const dane::Wczytany>(std::move(std::get<dane::Wczytany>(v)));
                     std::chrono::seconds za{0};
                     const auto token = schowek.wloz(id, wczytany, app.now(), &za);
-                    if (!token) {
+                    if (!token && za.count() == 0) {
+                        s.Blad = "Poprzedni import właśnie się zapisuje; wczytaj ten plik za chwilę. Nic nie zapisano.";
+                    } else if (!token) {
                         const auto minut = std::max<long long>(1, (za.count() + 59) / 60);
                         s.Blad = "Serwer trzyma teraz tyle podglądów importu innych osób, ile może; miejsce zwolni się "
                                  "za około " + std::to_string(minut) + " min. Wczytaj plik wtedy jeszcze raz; nic nie zapisano.";

@@ -45,7 +45,7 @@ std::optional<std::string> Schowek::wloz(const std::string& uzytkownik, std::sha
     if (auto it = uzytkownicy_.find(uzytkownik); it != uzytkownicy_.end()) {
         // A commit of the earlier file still running keeps it; this upload waits.
         if (it->second->stan == Stan::Zapisywany) {
-            if (miejsceZa) *miejsceZa = std::chrono::seconds(1);
+            if (miejsceZa) *miejsceZa = std::chrono::seconds(0);
             return std::nullopt;
         }
         wyrzuc(it->second);

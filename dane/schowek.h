@@ -32,7 +32,8 @@ public:
 
     // Keeps the file for the user (replacing the user's earlier one) and
     // returns the token that the preview's form carries; nothing when there
-    // is no room for it (`miejsceZa`: when the first other file expires).
+    // is no room for it (`miejsceZa`: when the first other file expires; 0
+    // while the user's own earlier file is being committed).
     std::optional<std::string> wloz(const std::string& uzytkownik, std::shared_ptr<const Wczytany> w,
                                     time_point teraz, std::chrono::seconds* miejsceZa = nullptr);
     // The user's file if the token is the current one, it has not expired

@@ -75,6 +75,9 @@ TEST(Schowek, CommittedOnce) {
         EXPECT_TRUE(drugi.juzZapisany());
         EXPECT_FALSE(s.wez("2", a, t0));
         EXPECT_FALSE(s.zajmij("3", a, t0).plik());  // another user
+        std::chrono::seconds za{99};
+        EXPECT_FALSE(s.wloz("2", plik(), t0, &za));  // a new upload waits for the commit
+        EXPECT_EQ(za, 0s);
     }
     // A commit that stored nothing gives the file back.
     auto z = s.zajmij("2", a, t0);
