@@ -36,9 +36,10 @@ function zapamietywana(url) {
 // Raised by every clearing: a page fetched before it is not stored after it.
 var pokolenie = 0;
 
+// Never fails: a storage error must not stand between the user and a login.
 function wyczysc() {
   pokolenie++;
-  return caches.delete(STRONY);
+  return caches.delete(STRONY).catch(function () { return false; });
 }
 
 self.addEventListener('install', function (e) {
@@ -89,7 +90,7 @@ function zPamieci(klucz) {
     if (!odp) return brakStrony();
     var kiedy = Number(odp.headers.get('X-Sztanga-Zapisano')) || Date.now();
     return odp.text().then(function (html) { return new Response(bezSieci(html, kiedy), { headers: NAGLOWKI }); });
-  });
+  }).catch(brakStrony);
 }
 
 // The access-denied page (an expired session) is never kept.
@@ -131,7 +132,7 @@ function plik(e) {
       }
       return siec;
     });
-  });
+  }, function () { return fetch(e.request); });
 }
 
 self.addEventListener('fetch', function (e) {
