@@ -2,7 +2,6 @@
 
 #include "pages/dziesietna_bazy.h"
 #include "server/result_record.h"
-#include "training/obciazenie.h"
 
 namespace sztanga {
 
@@ -67,9 +66,7 @@ void progresja(db::Baza& b, base::Console& out, const std::string& idUzytkownika
             // A row that rose at this count already is left alone without a
             // statement; the update's own guard settles simultaneous visits.
             if ((!ciezar && !powtorzenia) || ostatniWzrost >= liczba) continue;
-            // A machine's help goes down as the lifter gets stronger.
-            const Dziesietna krok = wspomagane(nazwa) ? Dziesietna{-ciezarDodaj.setne} : ciezarDodaj;
-            db::Result wynik = b.query(kWzrost, {db::text(ciezar ? zKropka(krok) : "0"),
+            db::Result wynik = b.query(kWzrost, {db::text(ciezar ? zKropka(ciezarDodaj) : "0"),
                                                  db::integer(powtorzenia ? powtorzenieDodaj : 0), db::integer(liczba),
                                                  db::text(idUzytkownika), db::text(nazwa), db::text(idUzytkownika),
                                                  db::integer(liczba)});

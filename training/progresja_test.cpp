@@ -218,22 +218,6 @@ TEST_F(Progresja, RemovingAndAddingAgainStartsAfresh) {
     EXPECT_EQ(cel(), "10 65 3");
 }
 
-// The weight of an assisted exercise is the machine's help: the step takes
-// help away (down to none) instead of adding weight.
-TEST_F(Progresja, AnAssistedExerciseLosesHelp) {
-    const std::int64_t wspomagane = t->addExercise("Assisted Pull Up", 1, "plecy");
-    doPlanu(wspomagane, ala, 8, 7, 3);
-    ustawienia(ala, 5, 0, 1, 0);
-    treningi(przysiad, ala, 1);
-    treningi(wspomagane, ala, 1);
-    get("/wypisz/");
-    EXPECT_EQ(plan(ala), (Rows{{std::to_string(przysiad), "10", "65", "3", "1"},
-                               {std::to_string(wspomagane), "8", "2", "3", "1"}}));
-    sql("INSERT INTO baza.trening_rzeczywisty VALUES (?, ?, 8, 2, 3, '2019-02-01')", {db::integer(wspomagane), db::integer(ala)});
-    get("/wypisz/");
-    EXPECT_EQ(plan(ala)[1], (std::vector<std::string>{std::to_string(wspomagane), "8", "0", "3", "2"}));
-}
-
 TEST_F(Progresja, SimultaneousVisitsRaiseOnce) {
     ustawienia(ala, 5, 1, 3, 3);
     treningi(przysiad, ala, 3);
