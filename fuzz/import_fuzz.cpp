@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto* w = std::get_if<Wczytany>(&v)) {
         for (const auto& r : w->rekordy) {
             check(r.cwiczenie < w->nazwy.size());
-            check(r.ciezar >= 0 && r.ciezar <= 2000 && r.powtorzenia >= 0 && r.powtorzenia <= 1000);
+            check(r.ciezar >= sztanga::kCiezarMin && r.ciezar <= sztanga::kCiezarMax && r.powtorzenia >= 0 && r.powtorzenia <= 1000);
             check(r.serie >= 0 && r.serie <= 1000);
             check(dzien(r.dzien).value_or("") == r.dzien);
         }
