@@ -302,10 +302,19 @@ std::optional<std::string> ProcessPool::call(std::string_view request, std::chro
     int fd;
     {
         std::lock_guard lock(m_);
-        if (free_.empty()) return std::nullopt;
-        i = free_.back();
-        free_.pop_back();
-        fd = children_[i].fd;
+        for (;;) {
+            if (free_.empty()) return std::nullopt;
+            i = free_.back();
+            free_.pop_back();
+            fd = children_[i].fd;
+            // An idle child never writes: its socket readable is a child gone.
+            pollfd pf{fd, POLLIN, 0};
+            if (::poll(&pf, 1, 0) == 0) break;
+            Child& c = children_[i];
+            end(c);
+            ++c.failures;
+            c.retry = Clock::now() + backOff(firstBackOff_, c.failures);
+        }
     }
     auto deadline = std::chrono::steady_clock::now() + timeout;
     std::optional<std::string> answer;

@@ -12,7 +12,8 @@
 // that fails (dies, garbles, takes longer than the timeout) is ended; its
 // place is filled again by a fresh child after a back-off that doubles with
 // each failure in a row (from `firstBackOff` to a minute), so that a child
-// that dies on every request is not forked in a tight loop.  Meanwhile `call`
+// that dies on every request is not forked in a tight loop (a child that died
+// while idle is found out when a call would use it).  Meanwhile `call`
 // answers nullopt for it, and the caller does the work itself.  Children end
 // with the pool, or with the parent.
 #include <chrono>

@@ -100,9 +100,12 @@ TEST(ProcessPool, KilledChildIsReplacedToo) {
     const auto pid = pool.call("pid", 5s);
     ASSERT_TRUE(pid);
     ASSERT_EQ(::kill(std::stoi(*pid), SIGKILL), 0);
+    std::this_thread::sleep_for(50ms);  // gone before the next call
     EXPECT_EQ(pool.call("abc", 5s), std::nullopt);
+    EXPECT_EQ(pool.live(), 0u);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(pool.call("abc", 5s), "cba");
+    EXPECT_EQ(pool.live(), 1u);
 }
 
 }  // namespace
