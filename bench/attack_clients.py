@@ -308,16 +308,31 @@ def quotas(port, cookie):
     w = threading.Thread(target=watch)
     w.start()
 
-    def burst(n, make):
-        ts = [threading.Thread(target=make, args=(i,)) for i in range(n)]
+    def burst(n, path, form):
+        """n posts connected first, then sent together."""
+        go = threading.Barrier(n)
+
+        def one(i):
+            body = urllib.parse.urlencode(form(i))
+            try:
+                c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+                c.connect()
+                go.wait()
+                c.request("POST", path, body=body,
+                          headers={"Cookie": cookie, "Content-Type": "application/x-www-form-urlencoded"})
+                c.getresponse().read()
+                c.close()
+            except (OSError, http.client.HTTPException, threading.BrokenBarrierError):
+                pass
+
+        ts = [threading.Thread(target=one, args=(i,)) for i in range(n)]
         for t in ts:
             t.start()
         for t in ts:
             t.join()
 
-    burst(60, lambda i: ask(port, "POST", "/planer/", cookie=cookie,
-                            form={"Nazwa": f"Limit {196 + i}", "Powtorzenia": "10", "Ciezar": "60", "Serie": "3"}))
-    burst(40, lambda i: ask(port, "POST", "/wymiary/", cookie=cookie, form={"talia": "80", "biodra": "95", "waga": "82"}))
+    burst(60, "/planer/", lambda i: {"Nazwa": f"Limit {196 + i}", "Powtorzenia": "10", "Ciezar": "60", "Serie": "3"})
+    burst(40, "/wymiary/", lambda i: {"talia": "80", "biodra": "95", "waga": "82"})
     watching[0] = False
     w.join()
     report("her /wypisz/", ms)

@@ -17,7 +17,8 @@
 # this one.  An older one:  mkdir -p var/old && git archive COMMIT | tar -x -C
 # var/old && cp -r static/vendor var/old/static/ && cmake -S var/old -B
 # var/old/build -DCMAKE_BUILD_TYPE=Release && cmake --build var/old/build -j8
-# --target sztanga.  ATTACK_SECS (12) is the length of each flood.
+# --target sztanga.  ATTACK_SECS (12) is the length of the login flood,
+# HEADS_SECS (22) of the dripping heads (past the 10 s head deadline).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 old=$(cd "${1:?OLD_TREE}" && pwd)
@@ -104,7 +105,7 @@ run() {
     for spread in 34 200; do
         fresh
         echo "-- 1,100 dripping heads from $spread addresses"
-        clients heads "$port" "$secs" "$spread" "$COOKIE"
+        clients heads "$port" "${HEADS_SECS:-22}" "$spread" "$COOKIE"
     done
     fresh
     echo "-- the owner locked out by guesses"
