@@ -17,8 +17,8 @@ BENCH_DB_PORT=$(bench_free_port 24900)
 BENCH_PORT=$(bench_free_port 18900)
 BENCH_URL=http://127.0.0.1:$BENCH_PORT
 command -v wrk >/dev/null || { echo "bench: wrk is missing (apt-get install wrk)" >&2; exit 1; }
-# Seventeen accounts from one address: past the registrations' own limit.
-export BENCH_SERVER_ENV="${BENCH_SERVER_ENV:-} SZTANGA_REGISTRATIONS_PER_ADDRESS=0"
+# Seventeen accounts from one address: past the limits of registrations and password hashes per address.
+export BENCH_SERVER_ENV="${BENCH_SERVER_ENV:-} SZTANGA_REGISTRATIONS_PER_ADDRESS=0 SZTANGA_LOGIN_HASHES_PER_ADDRESS=0"
 trap bench_stop EXIT
 bench_start
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) (shared with other work)"
