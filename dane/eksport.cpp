@@ -190,22 +190,34 @@ void kopiaJson(db::Baza& b, const std::string& id, std::string& out) {
             sep = ",\n";
         }
     }
-    out += "\n],\n\"serie_kolumny\": [\"data\", \"cwiczenie\", \"kolejnosc\", \"powtorzenia\", \"ciezar\", \"rodzaj\", "
-           "\"rpe\", \"czas\"],\n\"serie\": [";
+    // One row per exercise and day, its sets in their order inside: the
+    // name and the day once for all of them.
+    out += "\n],\n\"serie_kolumny\": [\"data\", \"cwiczenie\", \"serie\"],\n"
+           "\"seria_kolumny\": [\"powtorzenia\", \"ciezar\", \"rodzaj\", \"rpe\", \"czas\"],\n\"serie\": [";
     {
         db::Result r = b.query(kSerie, {db::text(id), db::text(id)});
         const char* sep = "\n";
+        std::string dzien;
+        std::int64_t cwiczenie = -1;
         while (r.next()) {
-            out += sep;
-            out += "[\"" + r.text(0) + "\", ";
-            appendJsonString(out, r.text(1));
+            if (r.text(0) != dzien || r.int64(8) != cwiczenie) {
+                if (cwiczenie >= 0) out += "]]";
+                dzien = r.text(0);
+                cwiczenie = r.int64(8);
+                out += sep;
+                out += "[\"" + dzien + "\", ";
+                appendJsonString(out, r.text(1));
+                out += ", [";
+                sep = ",\n";
+            } else {
+                out += ", ";
+            }
             const std::string p = rpe(r.int64(6)), c = sekundy(r.int64(7));
-            out += ", " + std::to_string(r.int64(2)) + ", " + std::to_string(r.int64(3)) + ", " +
-                   liczbaSetnych(r.int64(4)) + ", ";
+            out += "[" + std::to_string(r.int64(3)) + ", " + liczbaSetnych(r.int64(4)) + ", ";
             appendJsonString(out, r.text(5));
             out += ", " + (p.empty() ? std::string("null") : p) + ", " + (c.empty() ? std::string("null") : c) + "]";
-            sep = ",\n";
         }
+        if (cwiczenie >= 0) out += "]]";
     }
     out += "\n],\n\"notatki_kolumny\": [\"data\", \"cwiczenie\", \"tresc\"],\n\"notatki\": [";
     {

@@ -154,36 +154,45 @@ public:
         sprawdzPamiec(i);
     }
 
-    // [data, cwiczenie, kolejnosc, powtorzenia, ciezar, rodzaj, rpe, czas]:
-    // the set log's sets (kept as they are; the records come from "dziennik").
+    // [data, cwiczenie, [[powtorzenia, ciezar, rodzaj, rpe, czas], ...]]: the
+    // set log's sets of an exercise and day in their order (the records
+    // come from "dziennik").
     void serie(std::size_t i, const json::value& v) {
-        if (i == static_cast<std::size_t>(kLimitSeriiKonta))
-            throw Zly{"plik ma ponad " + std::to_string(kLimitSeriiKonta) + " serii."};
         const std::string m = gdzie("serie", i);
-        if (!v.is_array() || v.get_array().size() != 8) throw Zly{m + ": oczekiwano listy ośmiu wartości."};
+        if (!v.is_array() || v.get_array().size() != 3 || !v.get_array()[2].is_array())
+            throw Zly{m + ": oczekiwano listy: data, ćwiczenie, serie."};
         const auto& x = v.get_array();
-        SeriaPliku z;
-        z.cwiczenie = s_.nazwa(nazwaCwiczenia(x[1], m));
-        z.dzien = data(x[0], m);
-        z.kolejnosc = static_cast<std::int32_t>(calk(x[2], 1, 1000000, m));
-        z.powtorzenia = static_cast<std::int32_t>(calk(x[3], 1, 1000, m));
-        const double kg = x[4].is_double() ? x[4].get_double() : static_cast<double>(calk(x[4], 0, 2000, m));
-        if (!(kg >= 0 && kg <= 2000)) throw Zly{m + ": ciężar poza zakresem."};
-        z.setne = std::llround(kg * 100);
-        z.wPliku = kg;
-        const std::string rodzaj = tekst(x[5], m);
-        if (rodzaj == "robocza") z.rodzaj = 'r';
-        else if (rodzaj == "rozgrzewka") z.rodzaj = 'w';
-        else if (rodzaj == "drop") z.rodzaj = 'd';
-        else if (rodzaj == "upadek") z.rodzaj = 'f';
-        else throw Zly{m + ": nieznany rodzaj serii „" + rodzaj.substr(0, 40) + "”."};
-        if (!x[6].is_null()) {
-            const double r = x[6].is_double() ? x[6].get_double() : static_cast<double>(calk(x[6], 1, 10, m));
-            if (!(r >= 1 && r <= 10)) throw Zly{m + ": RPE poza zakresem."};
-            z.rpe = static_cast<std::int8_t>(std::llround(r * 2));
+        const std::size_t cwiczenie = s_.nazwa(nazwaCwiczenia(x[1], m));
+        const std::string dzien = data(x[0], m);
+        std::int32_t kolejnosc = 0;
+        for (const json::value& y : x[2].get_array()) {
+            if (w_.serie.size() == static_cast<std::size_t>(kLimitSeriiKonta))
+                throw Zly{"plik ma ponad " + std::to_string(kLimitSeriiKonta) + " serii."};
+            if (!y.is_array() || y.get_array().size() != 5) throw Zly{m + ": seria nie jest listą pięciu wartości."};
+            const auto& z5 = y.get_array();
+            SeriaPliku z;
+            z.cwiczenie = cwiczenie;
+            z.dzien = dzien;
+            z.kolejnosc = ++kolejnosc;
+            z.powtorzenia = static_cast<std::int32_t>(calk(z5[0], 1, 1000, m));
+            const double kg = z5[1].is_double() ? z5[1].get_double() : static_cast<double>(calk(z5[1], 0, 2000, m));
+            if (!(kg >= 0 && kg <= 2000)) throw Zly{m + ": ciężar poza zakresem."};
+            z.setne = std::llround(kg * 100);
+            z.wPliku = kg;
+            const std::string rodzaj = tekst(z5[2], m);
+            if (rodzaj == "robocza") z.rodzaj = 'r';
+            else if (rodzaj == "rozgrzewka") z.rodzaj = 'w';
+            else if (rodzaj == "drop") z.rodzaj = 'd';
+            else if (rodzaj == "upadek") z.rodzaj = 'f';
+            else throw Zly{m + ": nieznany rodzaj serii „" + rodzaj.substr(0, 40) + "”."};
+            if (!z5[3].is_null()) {
+                const double r = z5[3].is_double() ? z5[3].get_double() : static_cast<double>(calk(z5[3], 1, 10, m));
+                if (!(r >= 1 && r <= 10)) throw Zly{m + ": RPE poza zakresem."};
+                z.rpe = static_cast<std::int8_t>(std::llround(r * 2));
+            }
+            if (!z5[4].is_null()) z.czas = static_cast<std::int32_t>(calk(z5[4], 0, 86400, m));
+            w_.serie.push_back(std::move(z));
         }
-        if (!x[7].is_null()) z.czas = static_cast<std::int32_t>(calk(x[7], 0, 86400, m));
-        w_.serie.push_back(std::move(z));
         sprawdzPamiec(i);
     }
 

@@ -31,6 +31,6 @@ inline constexpr std::size_t budzetPamieci(std::size_t plik) {
 inline constexpr std::int32_t kSeriiDniaZPliku = 100;
 inline constexpr std::size_t kZnakowNotatki = 1000;
 // Sets of one user after an import (the set log's bound).
-inline constexpr std::int64_t kLimitSeriiKonta = 200000;
+inline constexpr std::int64_t kLimitSeriiKonta = 100000;
 
 }  // namespace sztanga::dane

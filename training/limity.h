@@ -12,8 +12,9 @@ inline constexpr std::int64_t kLimitPlanu = 200;
 
 // Sets of one exercise on one day: a long session of one lift is thirty.
 inline constexpr std::int64_t kLimitSeriiDnia = 100;
-// Sets of one user: decades of daily workouts, a few times a real phone
-// log's export (7,211 sets).
-inline constexpr std::int64_t kLimitSerii = 200000;
+// Sets of one user: decades of daily workouts, many times a real phone
+// log's export (7,211 sets); it keeps serie.csv (about 55 bytes a set) and
+// the backup under the response limit.
+inline constexpr std::int64_t kLimitSerii = 100000;
 // Characters of one note of an exercise and day.
 inline constexpr std::int64_t kLimitNotatki = 1000;

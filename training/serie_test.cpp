@@ -340,8 +340,8 @@ TEST_F(Serie, TheExportCarriesEverySetAndNote) {
               "2019-05-01,Przysiad,1,8,60,rozgrzewka,,,\"lewy bark, \"\"ciężko\"\"\"\r\n"
               "2019-05-01,Przysiad,2,5,102.25,robocza,8.5,40,\r\n");
     const std::string kopia = get("/eksport/kopia.json").body;
-    EXPECT_TRUE(contains(kopia, "\"serie\": [\n[\"2019-05-01\", \"Przysiad\", 1, 8, 60, \"rozgrzewka\", null, null],\n"
-                                "[\"2019-05-01\", \"Przysiad\", 2, 5, 102.25, \"robocza\", 8.5, 40]\n]"))
+    EXPECT_TRUE(contains(kopia, "\"serie\": [\n[\"2019-05-01\", \"Przysiad\", [[8, 60, \"rozgrzewka\", null, null], "
+                                "[5, 102.25, \"robocza\", 8.5, 40]]]\n]"))
         << kopia;
     EXPECT_TRUE(contains(kopia, "\"notatki\": [\n[\"2019-05-01\", \"Przysiad\", \"lewy bark, \\\"ciężko\\\"\"]\n]")) << kopia;
 }
