@@ -68,7 +68,7 @@ echo "the same file again: preview ${t3} s ($again to add, $(field podglad-juz) 
 [ "$(bench_sql -N -e "SELECT COUNT(*) FROM trening_rzeczywisty WHERE id_uzytkownik=$uid")" = "$stored" ] ||
     { echo "FAIL: the second import stored rows"; fail=1; }
 
-for f in dziennik.csv kopia.json; do
+for f in dziennik.csv serie.csv kopia.json; do
     best=9
     for _ in 1 2 3 4 5; do
         t=$(curl -s -o "$BENCH_DIR/$f" -w '%{time_total}' -b "$COOKIE" "$BENCH_URL/eksport/$f")
