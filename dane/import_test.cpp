@@ -341,7 +341,7 @@ TEST_F(Import, KeepsEverySetAndImportsItOnce) {
         http::Pairs form = wybor;
         form.push_back({"Podglad", token(p.body)});
         Reply z = post("/import/", form);
-        EXPECT_TRUE(contains(z.body, raz == 0 ? "Dodano 4 zapisów treningów (7 serii, 1 notatek)" : "Dodano 0 zapisów"))
+        EXPECT_TRUE(contains(z.body, raz == 0 ? "Dodano 4 zapisów treningów, 1 nowych ćwiczeń własnych. Zachowane serie: 7, notatki dni: 1." : "Dodano 0 zapisów"))
             << z.body;
     }
     const std::string oczekiwane =
