@@ -135,35 +135,30 @@ bool Router::registered(std::string_view p) const {
     return false;
 }
 
-// The route that serves `path` as it stands, or nullptr with the redirect's
-// target in `to` (empty: not found).
-const Router::Route* Router::resolve(std::string_view path, std::string& to) const {
+std::string_view Router::Target::pattern() const { return route_ ? std::string_view(route_->pattern) : std::string_view(); }
+
+RouteOptions Router::Target::options() const { return route_ ? route_->limits : RouteOptions::none(); }
+
+// The route that serves `path` as it stands; an unclean path, and a subtree's
+// path without its slash, redirect instead.
+Router::Target Router::resolve(std::string_view path) const {
+    Target t;
     const std::string clean = cleanPath(path);
-    to.clear();
-    if (clean.back() != '/' && !registered(clean) && registered(clean + "/")) {
-        to = clean + "/";
-        return nullptr;
-    }
-    if (clean != path) {
-        to = clean;
-        return nullptr;
-    }
-    return find(clean);
+    if (clean.back() != '/' && !registered(clean) && registered(clean + "/"))
+        t.redirectTo_ = clean + "/";
+    else if (clean != path)
+        t.redirectTo_ = clean;
+    else
+        t.route_ = find(clean);
+    return t;
 }
 
-RouteOptions Router::optionsFor(std::string_view path) const {
-    std::string to;
-    const Route* route = resolve(path, to);
-    return route ? route->limits : RouteOptions::none();
-}
-
-void Router::dispatch(Response& w, Request& r) const {
-    std::string to;
-    const Route* route = resolve(r.path, to);
-    if (!to.empty()) {
-        redirect(w, r, to);
+void Router::dispatch(Response& w, Request& r, const Target& target) const {
+    if (!target.redirectTo_.empty()) {
+        redirect(w, r, target.redirectTo_);
         return;
     }
+    const Route* route = target.route_;
     if (!route) {
         notFound(w);
         if (otherwise_) {

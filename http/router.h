@@ -63,12 +63,33 @@ struct RouteOptions {
 // longest match wins.  Unclean paths and a subtree's path without its slash
 // are redirected (301); everything else that matches nothing is 404.
 class Router {
+    struct Route;
+
 public:
+    // What a request path resolves to: the route that serves it, a redirect
+    // (301) or nothing (404).  Resolved once per request: the server reads
+    // the route's limits from it before the body, then dispatches it.
+    class Target {
+    public:
+        // The route's pattern (the router's own string); empty when redirected or not found.
+        std::string_view pattern() const;
+        // The route's limits; none() when redirected or not found.
+        RouteOptions options() const;
+
+    private:
+        friend class Router;
+        const Route* route_ = nullptr;
+        std::string redirectTo_;  // not empty: the clean path to redirect to
+    };
+
     void handle(std::string pattern, Handler h, RouteOptions limits = {});
+
+    Target resolve(std::string_view path) const;
 
     // Routes one request into `w`: runs the handler, or writes a 301 or a 404.
     // Exceptions of the handler (an abandoned request) pass through.
-    void dispatch(Response& w, Request& r) const;
+    void dispatch(Response& w, Request& r, const Target& target) const;
+    void dispatch(Response& w, Request& r) const { dispatch(w, r, resolve(r.path)); }
 
     // What answers a path that matches no route: the handler writes the body
     // (an HTML page by default), the status stays 404.  Without one the body
@@ -81,10 +102,6 @@ public:
     // The handler pattern that a clean path matches, or nullptr.
     const std::string* match(std::string_view cleanPath) const;
 
-    // The limits of the route that dispatch would run for this request path
-    // (Request::path): none() for a path that is redirected or not found.
-    RouteOptions optionsFor(std::string_view path) const;
-
 private:
     struct Route {
         std::string pattern;
@@ -93,7 +110,6 @@ private:
     };
     const Route* find(std::string_view cleanPath) const;
     bool registered(std::string_view pattern) const;
-    const Route* resolve(std::string_view path, std::string& redirectTo) const;
     std::vector<Route> routes_;
     Handler otherwise_;
 };

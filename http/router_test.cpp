@@ -114,6 +114,40 @@ TEST_F(RouterTest, MatchAndRegistration) {
     EXPECT_THROW(router.handle("bez-ukosnika", [](Response&, Request&) {}), std::invalid_argument);
 }
 
+// A path resolves once to the route that serves it, with that route's
+// limits; a path that redirects or is not found has no route and the limits
+// of none.  Dispatching the resolved target runs what dispatch would.
+TEST_F(RouterTest, ResolvedOnce) {
+    RouteOptions duzy;
+    duzy.body = 2 << 20;
+    router.handle("/duzy/", [](Response& w, Request&) { w.write("duzy"); }, duzy);
+    const std::size_t zwykle = RouteOptions{}.body;
+    struct Case {
+        const char* path;
+        const char* pattern;
+        std::size_t body;
+        bool parsesForm;
+        int status;
+    } cases[] = {
+        {"/duzy/plik", "/duzy/", 2 << 20, true, 200},
+        {"/a/b/c", "/a/b/", zwykle, true, 200},
+        {"/logowanie", "/logowanie", zwykle, true, 200},
+        {"/duzy", "", zwykle, false, 301},
+        {"/duzy//plik", "", zwykle, false, 301},
+        {"/nie-ma", "", zwykle, false, 404},
+    };
+    for (const Case& c : cases) {
+        const Router::Target t = router.resolve(c.path);
+        EXPECT_EQ(t.pattern(), c.pattern) << c.path;
+        EXPECT_EQ(t.options().body, c.body) << c.path;
+        EXPECT_EQ(t.options().parsesForm, c.parsesForm) << c.path;
+        Request r = makeRequest("GET", c.path, {}, "");
+        Response w;
+        router.dispatch(w, r, t);
+        EXPECT_EQ(w.status, c.status) << c.path;
+    }
+}
+
 TEST_F(RouterTest, HandlerExceptionsPassThrough) {
     router.handle("/boom/", [](Response&, Request&) { throw std::runtime_error("abandoned"); });
     EXPECT_THROW(get("/boom/"), std::runtime_error);

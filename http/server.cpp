@@ -150,14 +150,40 @@ private:
         }
     }
 
+    using Parser = bhttp::request_parser<bhttp::string_body>;
+
     // One request and its response; false when the connection is to close.
     bool serveOne(bool first) {
-        bhttp::request_parser<bhttp::string_body> parser;
+        Parser parser;
+        if (!readHead(parser, first)) return false;
+        Request req;
+        if (!requestOfHead(parser.get(), req)) return false;
+        // The route, resolved once: its limits before the body, then its handler.
+        const Router::Target target = router_.resolve(req.path);
+        const RouteOptions route = target.options();
+        route_ = target.pattern();
+        tooLargePage_ = route.tooLargePage;
+        const std::size_t limit = route.bodyFor(req);
+        // An upload keeps its turn for large bodies until its answer is sent.
+        LargeBodyTurn turn(largeBodies_, limit > RouteOptions{}.body);
+        if (!readBody(parser, limit, turn)) return false;
+
+        bhttp::request<bhttp::string_body> msg = parser.release();
+        const bool keepAlive = msg.keep_alive();
+        const bool headOnly = msg.method() == bhttp::verb::head;
+        req.body = std::move(msg.body());
+        if (!prepareForm(req, route)) return false;
+        Response res;
+        if (!runHandler(res, req, target)) return false;
+        return answer(res, req, route, msg.version(), keepAlive, headOnly);
+    }
+
+    // The head, read whole and checked: false (after the answer, if any)
+    // when the connection is to close.
+    bool readHead(Parser& parser, bool first) {
         parser.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(opt_.headerLimit, UINT32_MAX)));
         // The route's limit is known once the head is read.
         parser.body_limit(boost::none);
-
-        error_code ec;
         // The first request's head is due within the deadline from the accept.
         if (!first) stream_.expiresAfter(opt_.headTimeout);
         if (!slot_->setInHead(true)) return false;
@@ -167,6 +193,7 @@ private:
         }
         route_ = {};
         tooLargePage_ = nullptr;
+        error_code ec;
         bhttp::read_header(stream_, buffer_, parser, ec);
         started_ = std::chrono::steady_clock::now();
         if (!slot_->setInHead(false)) return false;
@@ -175,78 +202,86 @@ private:
             sendError(status, status == 501 ? "Not Implemented" : "Bad Request");
             return false;
         }
+        return true;
+    }
 
-        auto& head = parser.get();
+    // The request of a checked head, with the client's address.
+    bool requestOfHead(const Parser::value_type& head, Request& req) {
         Pairs headers;
         for (const auto& f : head) headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
-        Request req = makeBareRequest(std::string(head.method_string()), std::string(head.target()),
-                                      std::move(headers), std::string());
+        req = makeBareRequest(std::string(head.method_string()), std::string(head.target()), std::move(headers),
+                              std::string());
         req.clientAddress = clientAddress(peer_, opt_.trustedProxy, req.headers);
         // A proxy's connection counts for the client it carries just now.
         if (!opt_.trustedProxy.empty() && peer_ == opt_.trustedProxy && !slot_->moveTo(req.clientAddress)) {
             sendError(503, "Service Unavailable", "connections_per_address");
             return false;
         }
-        const RouteOptions route = router_.optionsFor(req.path);
-        if (const std::string* p = router_.match(req.path)) route_ = *p;
-        tooLargePage_ = route.tooLargePage;
-        const std::size_t limit = route.bodyFor(req);
+        return true;
+    }
+
+    // The body, up to the route's `limit`: a longer one announced is refused
+    // before it is read; an upload first waits for its turn.
+    bool readBody(Parser& parser, std::size_t limit, LargeBodyTurn& turn) {
         if (parser.content_length() && *parser.content_length() > limit) {
             sendError(413, "Request Entity Too Large", "body_size");
             return false;
         }
         parser.body_limit(limit);
-        // An upload waits for one of the few turns for large bodies, and
-        // keeps it until its answer is sent.
-        LargeBodyTurn turn(largeBodies_, limit > RouteOptions{}.body);
         if (!turn.wait(opt_.largeBodyWait)) {
             sendError(503, "Service Unavailable", "large_bodies");
             return false;
         }
-
-        if (!parser.is_done()) {
-            auto expect = head[bhttp::field::expect];
-            if (head.version() >= 11 && base::iequals(expect, "100-continue")) {
-                static constexpr std::string_view cont = "HTTP/1.1 100 Continue\r\n\r\n";
-                stream_.expiresAfter(opt_.writeTimeout);
-                asio::write(stream_, asio::buffer(cont.data(), cont.size()), ec);
-                if (ec) return false;
-            }
-            stream_.expiresAfter(opt_.bodyTimeout);
-            bhttp::read(stream_, buffer_, parser, ec);
-            if (ec) return readFailed(ec);
+        if (parser.is_done()) return true;
+        error_code ec;
+        auto expect = parser.get()[bhttp::field::expect];
+        if (parser.get().version() >= 11 && base::iequals(expect, "100-continue")) {
+            static constexpr std::string_view cont = "HTTP/1.1 100 Continue\r\n\r\n";
+            stream_.expiresAfter(opt_.writeTimeout);
+            asio::write(stream_, asio::buffer(cont.data(), cont.size()), ec);
+            if (ec) return false;
         }
+        stream_.expiresAfter(opt_.bodyTimeout);
+        bhttp::read(stream_, buffer_, parser, ec);
+        if (ec) return readFailed(ec);
+        return true;
+    }
 
-        bhttp::request<bhttp::string_body> msg = parser.release();
-        const bool keepAlive = msg.keep_alive();
-        const bool headOnly = msg.method() == bhttp::verb::head;
-        req.body = std::move(msg.body());
-        // A form posted by another site's page changes nothing: its handler
-        // sees a GET.
+    // Another site's form reaches its handler as a GET; the form is parsed
+    // for routes that read it, within their limits, and must be UTF-8.
+    bool prepareForm(Request& req, const RouteOptions& route) {
         if (req.method == "POST" && fromAnotherSite(req)) req.method = "GET";
-        if (route.parsesForm) {
-            if (!parseForm(req, route.formPairs)) {
-                sendError(413, "Request Entity Too Large", "form_pairs");
-                return false;
-            }
-            if (!formIsUtf8(req.form)) {
-                sendError(400, "Bad Request");
-                return false;
-            }
+        if (!route.parsesForm) return true;
+        if (!parseForm(req, route.formPairs)) {
+            sendError(413, "Request Entity Too Large", "form_pairs");
+            return false;
         }
-        Response res;
+        if (!formIsUtf8(req.form)) {
+            sendError(400, "Bad Request");
+            return false;
+        }
+        return true;
+    }
+
+    // The handler; an abandoned request is logged and closes the connection.
+    bool runHandler(Response& res, Request& req, const Router::Target& target) {
         try {
-            router_.dispatch(res, req);
+            router_.dispatch(res, req, target);
+            return true;
         } catch (const std::exception& e) {
             // Every result and handle of the request is released by now.
             log_(e.what());
-            seen(0);
-            return false;
         } catch (...) {
             log_("request failed");
-            seen(0);
-            return false;
         }
+        seen(0);
+        return false;
+    }
+
+    // The response, within the size limit, compressed where the route allows
+    // and the client takes it, with the security headers.
+    bool answer(Response& res, const Request& req, const RouteOptions& route, unsigned version, bool keepAlive,
+                bool headOnly) {
         // Nothing that large is sent, however slowly it would be read.
         if (const std::size_t size = res.file ? res.file->size : res.body.size(); size > opt_.responseLimit) {
             log_("response of " + std::to_string(size) + " bytes not sent (" + req.method + " " + req.path +
@@ -258,7 +293,7 @@ private:
         }
         if (route.compresses) compressForClient(res, req);
         addSecurityHeaders(res.headers, route.cacheable);
-        const bool sent = send(res, msg.version(), keepAlive, headOnly);
+        const bool sent = send(res, version, keepAlive, headOnly);
         seen(res.status);
         if (!sent) return false;
         if (!keepAlive) lingeringClose();
