@@ -51,6 +51,11 @@ void registerReadings(base::Metrics& m, App& app, StanKont& konta, dane::Schowek
           [&app] { return n(app.db.openConnections()); });
     slots(m, "sztanga_login_db_slots", "Database connections of logins and registrations", konta.dostepDoBazy);
     slots(m, "sztanga_hash_slots", "Password hashing", konta.miejscaSkrotu);
+    m.add(Kind::gauge, "sztanga_hash_children", "Hashing child processes in place now.", "",
+          [&konta] { return konta.liczace ? n(konta.liczace->live()) : 0.0; });
+    m.add(Kind::counter, "sztanga_hash_children_replaced_total",
+          "Hashing child processes forked to replace one that died or hung.", "",
+          [&konta] { return konta.liczace ? n(konta.liczace->replaced()) : 0.0; });
 
     m.add(Kind::gauge, "sztanga_sessions", "Sessions held.", "", [&app] { return n(app.sesje.size()); });
     m.add(Kind::gauge, "sztanga_import_cache_files", "Imported files waiting for their commit.", "",

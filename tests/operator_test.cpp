@@ -74,8 +74,11 @@ TEST(Zdrowie, AnswersOkWithoutASessionAndIsCountedInTheMetrics) {
     EXPECT_EQ(sample(m.body, "sztanga_db_slots_capacity"), 64);
     EXPECT_EQ(sample(m.body, "sztanga_sessions"), 0);
     EXPECT_EQ(sample(m.body, "sztanga_import_cache_files"), 0);
+    EXPECT_GT(sample(m.body, "sztanga_hash_children"), 0);
+    EXPECT_EQ(sample(m.body, "sztanga_hash_children_replaced_total"), 0);
     for (const char* limit : {"login_failures_per_address", "login_failures_per_account", "registrations_per_address",
-                              "hash_queue", "connections_per_address", "large_bodies", "body_size"})
+                              "hash_queue", "hash_share_per_address", "login_hashes_per_address",
+                              "connections_per_address", "large_bodies", "body_size"})
         EXPECT_EQ(sample(m.body, std::string("sztanga_refusals_total{limit=\"") + limit + "\"}"), 0) << limit;
     // Every sample line is a name, optional labels and a number.
     const std::regex line(R"(# (HELP|TYPE) .*|[a-z_]+(\{[a-z_]+="[^"]*"(,[a-z_]+="[^"]*")*\})? [-+0-9.eInf]+)");
