@@ -80,130 +80,138 @@ std::string opisWyniku(const db::Result& r) {
     return "{" + std::to_string(r.columns()) + " " + (r.open() ? "true" : "false") + "}";
 }
 
-}  // namespace
-
-void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
-    if (brakDostepu(app, w, r)) return;
-    db::Baza b(app.db);
-    const std::string id = getCookie(app, w, r);
-    base::Console& out = app.console;
-
-    // The results of the settings update and of the plan inserts stay until return.
-    db::Result zapisUstawien, noweUstawienia;
+// What a POST keeps until the page is written: the results of the settings
+// update and of the plan inserts.
+struct Zapisy {
+    db::Result ustawienia, noweUstawienia;
     std::vector<db::Result> wstawione;
+};
 
-    if (r.method == "POST") {
-        const std::string coIleCiezar = r.formValue("co_ile_ciezar");
-        const std::string ciezarDodaj = r.formValue("ciezar_dodaj");
-        const std::string powtorzenieDodaj = r.formValue("powtorzenie_dodaj");
-        const std::string coIlePowtorzenie = r.formValue("co_ile_powtorzenie");
-        const std::string rodzajTreningu = r.formValue("rodzaj_treningu");
-        out.line(coIleCiezar);
-        out.line(ciezarDodaj);
-        out.line(powtorzenieDodaj);
-        out.line(coIlePowtorzenie);
-        out.line(rodzajTreningu);
+// The five settings values, then (when a number is given and all are in
+// range) the update between "pred" and "poo", and the insert of a missing row.
+void zapiszUstawienia(App& app, db::Baza& b, http::Response& w, const http::Request& r, const std::string& id,
+                      Zapisy& z) {
+    base::Console& out = app.console;
+    const std::string coIleCiezar = r.formValue("co_ile_ciezar");
+    const std::string ciezarDodaj = r.formValue("ciezar_dodaj");
+    const std::string powtorzenieDodaj = r.formValue("powtorzenie_dodaj");
+    const std::string coIlePowtorzenie = r.formValue("co_ile_powtorzenie");
+    const std::string rodzajTreningu = r.formValue("rodzaj_treningu");
+    out.line(coIleCiezar);
+    out.line(ciezarDodaj);
+    out.line(powtorzenieDodaj);
+    out.line(coIlePowtorzenie);
+    out.line(rodzajTreningu);
 
-        const std::optional<std::string> krok = krokCiezaru(ciezarDodaj);
-        const bool ustawieniaPozaZakresem = pozaZakresem(coIleCiezar, kZakresProgresji) ||
-                                  pozaZakresem(ciezarDodaj, kZakresProgresji) ||
-                                  pozaZakresem(powtorzenieDodaj, kZakresProgresji) ||
-                                  pozaZakresem(coIlePowtorzenie, kZakresProgresji);
-        if (!coIleCiezar.empty() || !ciezarDodaj.empty() || !powtorzenieDodaj.empty() || !coIlePowtorzenie.empty()) {
-            if (ustawieniaPozaZakresem) {
-                odmowa(w, kUstawieniaPozaZakresem);
-            } else if (!krok) {
-                odmowa(w, kZlyKrokCiezaru);
-            } else {
-                out.line("pred");
-                const auto zapisz = [&](const char* sql, db::Error& err) {
-                    return b.tryQuery(sql, {db::text(*krok), db::text(powtorzenieDodaj), db::text(coIleCiezar),
-                                            db::text(coIlePowtorzenie), db::text(rodzajTreningu), db::text(id)},
-                                      err);
-                };
-                db::Error err;
-                zapisUstawien = zapisz(kUstawienia, err);
-                // No row matched: there is none, so it is created.  A row
-                // that holds these values already matches unchanged, and the
-                // update is the only statement.
-                if (!err && zapisUstawien.matchedRows() == 0) {
-                    noweUstawienia = zapisz(kNoweUstawienia, err);
-                    // A simultaneous save created it first: this one's values win as the later.
-                    if (err.code == db::ER_DUP_ENTRY) zapisUstawien = zapisz(kUstawienia, err);
-                }
-                if (err) throw base::Abandoned(err.text);
-                out.line("poo");
-            }
-        }
-
-        const std::string powtorzenia = r.formValue("Powtorzenia");
-        const std::string ciezar = r.formValue("Ciezar");
-        const std::string serie = r.formValue("Serie");
-        const std::string nazwa = r.formValue("Nazwa");
-        out.line(nazwa);
-        out.line(serie);
-        out.line(ciezar);
-        out.line(powtorzenia);
-
-        // A weight with a decimal comma is a number too; one that is a number
-        // but no weight to store (1e3, 62,555, 3000) is refused.
-        const std::optional<Dziesietna> waga = czytajCiezar(ciezar);
-        if (!waga && !IsNumeric(ciezar)) {
-            renderFile(w, "komunikat3.html", tmpl::value(zakladka()));
-            out.line("to ssss już dodałeś");
-        } else if (!waga) {
-            odmowa(w, kZlyCiezarPlanu);
-        } else if (pozaZakresem(powtorzenia, kZakresPowtorzen) || pozaZakresem(serie, kZakresSerii)) {
-            odmowa(w, kPlanPozaZakresem);
+    const std::optional<std::string> krok = krokCiezaru(ciezarDodaj);
+    const bool ustawieniaPozaZakresem =
+        pozaZakresem(coIleCiezar, kZakresProgresji) || pozaZakresem(ciezarDodaj, kZakresProgresji) ||
+        pozaZakresem(powtorzenieDodaj, kZakresProgresji) || pozaZakresem(coIlePowtorzenie, kZakresProgresji);
+    if (!coIleCiezar.empty() || !ciezarDodaj.empty() || !powtorzenieDodaj.empty() || !coIlePowtorzenie.empty()) {
+        if (ustawieniaPozaZakresem) {
+            odmowa(w, kUstawieniaPozaZakresem);
+        } else if (!krok) {
+            odmowa(w, kZlyKrokCiezaru);
         } else {
-            out.line(nazwa);
-            std::int64_t ile = 0;
-            {
-                db::Result licz = b.query(kDuplikaty, {db::text(nazwa), db::text(id), db::text(id)});
-                if (licz.next()) ile = licz.int64(0);
-                out.line(std::to_string(ile));
-                out.line(opisWyniku(licz));
+            out.line("pred");
+            const auto zapisz = [&](const char* sql, db::Error& err) {
+                return b.tryQuery(sql, {db::text(*krok), db::text(powtorzenieDodaj), db::text(coIleCiezar),
+                                        db::text(coIlePowtorzenie), db::text(rodzajTreningu), db::text(id)},
+                                  err);
+            };
+            db::Error err;
+            z.ustawienia = zapisz(kUstawienia, err);
+            // No row matched: there is none, so it is created.  A row that
+            // holds these values already matches unchanged, and the update
+            // is the only statement.
+            if (!err && z.ustawienia.matchedRows() == 0) {
+                z.noweUstawienia = zapisz(kNoweUstawienia, err);
+                // A simultaneous save created it first: this one's values win as the later.
+                if (err.code == db::ER_DUP_ENTRY) z.ustawienia = zapisz(kUstawienia, err);
             }
-            if (ile != 0) {
-                renderFile(w, "komunikat.html", tmpl::value(zakladka()));
-                out.line("to ćwiczenie już dodałeś");
-            } else {
-                out.line("jeszcze nie");
-                // The plan's size is counted and the row inserted as one step.
-                AccountLock blokada(b, id);
-                std::int64_t wPlanie = 0;
-                {
-                    db::Result licz = b.query(kWielkoscPlanu, {db::text(id)});
-                    if (licz.next()) wPlanie = licz.int64(0);
-                }
-                db::Result ids;
-                if (wPlanie >= kLimitPlanu) {
-                    odmowa(w, kPlanPelny);
-                } else {
-                    ids = b.query(kIdentyfikatory, {db::text(nazwa), db::text(id)});
-                }
-                while (ids.next()) {
-                    const std::int64_t idCwiczenia = ids.int64(0);
-                    out.line("jjjjj");
-                    db::Result wstaw;
-                    if (!b.insertUnlessDuplicate(kDodajDoPlanu,
-                                                 {db::integer(idCwiczenia), db::text(id), db::text(powtorzenia),
-                                                  db::text(zKropka(*waga)), db::text(serie)},
-                                                 wstaw)) {
-                        // A simultaneous request planned it first.
-                        renderFile(w, "komunikat.html", tmpl::value(zakladka()));
-                        out.line("to ćwiczenie już dodałeś");
-                        continue;
-                    }
-                    wstawione.push_back(std::move(wstaw));
-                    b.query(kZnacznikHistorii, {db::text(nazwa), db::text(id), db::text(id), db::integer(idCwiczenia),
-                                                db::text(id)});
-                }
-                blokada.commit();
-            }
+            if (err) throw base::Abandoned(err.text);
+            out.line("poo");
         }
     }
+}
 
+// The four plan fields, then the checks of the weight, the ranges, the
+// duplicates and the plan's size, and the insert of each catalogue row of the
+// name that the user sees.
+void dodajDoPlanu(App& app, db::Baza& b, http::Response& w, const http::Request& r, const std::string& id,
+                  Zapisy& z) {
+    base::Console& out = app.console;
+    const std::string powtorzenia = r.formValue("Powtorzenia");
+    const std::string ciezar = r.formValue("Ciezar");
+    const std::string serie = r.formValue("Serie");
+    const std::string nazwa = r.formValue("Nazwa");
+    out.line(nazwa);
+    out.line(serie);
+    out.line(ciezar);
+    out.line(powtorzenia);
+
+    // A weight with a decimal comma is a number too; one that is a number
+    // but no weight to store (1e3, 62,555, 3000) is refused.
+    const std::optional<Dziesietna> waga = czytajCiezar(ciezar);
+    if (!waga && !IsNumeric(ciezar)) {
+        renderFile(w, "komunikat3.html", tmpl::value(zakladka()));
+        out.line("to ssss już dodałeś");
+    } else if (!waga) {
+        odmowa(w, kZlyCiezarPlanu);
+    } else if (pozaZakresem(powtorzenia, kZakresPowtorzen) || pozaZakresem(serie, kZakresSerii)) {
+        odmowa(w, kPlanPozaZakresem);
+    } else {
+        out.line(nazwa);
+        std::int64_t ile = 0;
+        {
+            db::Result licz = b.query(kDuplikaty, {db::text(nazwa), db::text(id), db::text(id)});
+            if (licz.next()) ile = licz.int64(0);
+            out.line(std::to_string(ile));
+            out.line(opisWyniku(licz));
+        }
+        if (ile != 0) {
+            renderFile(w, "komunikat.html", tmpl::value(zakladka()));
+            out.line("to ćwiczenie już dodałeś");
+        } else {
+            out.line("jeszcze nie");
+            // The plan's size is counted and the row inserted as one step.
+            AccountLock blokada(b, id);
+            std::int64_t wPlanie = 0;
+            {
+                db::Result licz = b.query(kWielkoscPlanu, {db::text(id)});
+                if (licz.next()) wPlanie = licz.int64(0);
+            }
+            db::Result ids;
+            if (wPlanie >= kLimitPlanu) {
+                odmowa(w, kPlanPelny);
+            } else {
+                ids = b.query(kIdentyfikatory, {db::text(nazwa), db::text(id)});
+            }
+            while (ids.next()) {
+                const std::int64_t idCwiczenia = ids.int64(0);
+                out.line("jjjjj");
+                db::Result wstaw;
+                if (!b.insertUnlessDuplicate(kDodajDoPlanu,
+                                             {db::integer(idCwiczenia), db::text(id), db::text(powtorzenia),
+                                              db::text(zKropka(*waga)), db::text(serie)},
+                                             wstaw)) {
+                    // A simultaneous request planned it first.
+                    renderFile(w, "komunikat.html", tmpl::value(zakladka()));
+                    out.line("to ćwiczenie już dodałeś");
+                    continue;
+                }
+                z.wstawione.push_back(std::move(wstaw));
+                b.query(kZnacznikHistorii, {db::text(nazwa), db::text(id), db::text(id), db::integer(idCwiczenia),
+                                            db::text(id)});
+            }
+            blokada.commit();
+        }
+    }
+}
+
+// The page: the list of names the stored training type offers (the full list
+// without a settings row, so that the user can set the training up again).
+void stronaPlanera(App& app, db::Baza& b, http::Response& w, const std::string& id) {
     const auto strona = [&](const std::string& rodzaj) {
         std::vector<Plan> lista;
         db::Result nazwy = b.query(rodzaj == "ASB" ? kListaBrzuch : kPelnaLista, {db::text(id)});
@@ -220,9 +228,21 @@ void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
         ustawione = true;
         strona(rodzaje.text(0));
     }
-    // Without a settings row (removed in the log) the page is written once
-    // with the full list, so that the user can set the training up again.
     if (!ustawione) strona("");
+}
+
+}  // namespace
+
+void planowanieTreningu(App& app, http::Response& w, http::Request& r) {
+    if (brakDostepu(app, w, r)) return;
+    db::Baza b(app.db);
+    const std::string id = getCookie(app, w, r);
+    Zapisy z;  // after the handle: its results go first
+    if (r.method == "POST") {
+        zapiszUstawienia(app, b, w, r, id, z);
+        dodajDoPlanu(app, b, w, r, id, z);
+    }
+    stronaPlanera(app, b, w, id);
 }
 
 }  // namespace sztanga
