@@ -47,12 +47,18 @@ std::string klucz(std::int64_t id, const std::string& dzien) { return std::to_st
 
 std::string tysiace(std::size_t n) { return std::to_string(n); }
 
-}  // namespace
+// What the user has stored now, for the bounds.
+struct Stan {
+    std::size_t zapisow = 0, wPlanie = 0;
+    std::int64_t pomiarow = 0, wag = 0;
+    std::map<std::string, std::int64_t> wagiDnia;  // weight entries per day, stored and to add
+};
 
-Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http::Request& form) {
-    Podglad p;
+// Each name of the file: the exercise the user sees under it, or the choice
+// for it (the form's, the earlier import's, the table of English names, a
+// new own exercise); an own exercise of a backup is created as it was.
+void wybierzNazwy(db::Baza& b, const std::string& id, const Wczytany& w, const http::Request& form, Podglad& p) {
     std::unordered_map<std::size_t, const WlasneCwiczenie*> zKopii;
-
     for (std::size_t i = 0; i < w.nazwy.size(); ++i) {
         NazwaPliku n;
         n.indeks = i;
@@ -96,8 +102,11 @@ Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http
         p.nazwy.push_back(std::move(n));
     }
 
-    // Records: those of a day that already has one of the exercise, and a
-    // second of one exercise on one day, are left out.
+}
+
+// Records: those of a day that already has one of the exercise are left out,
+// and a second of one exercise on one day folds into the first.
+void policzRekordy(db::Baza& b, const std::string& id, const Wczytany& w, Podglad& p, Stan& s) {
     std::unordered_set<std::string> zapisane;
     {
         db::Result r = b.query(kZapisy, {db::text(id)});
@@ -140,17 +149,20 @@ Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http
     p.dni = dni.size();
     if (!dni.empty()) p.pierwszy = *dni.begin(), p.ostatni = *dni.rbegin();
 
-    // Measurements: a row stored already with that day, kind and value
-    // counts once for one row of the file.
-    std::map<std::string, std::int64_t> pomiaryZapisane, wagiDnia;
-    std::int64_t wszystkichPomiarow = 0, wag = 0;
+    s.zapisow = zapisane.size();
+}
+
+// Measurements: a row stored already with that day, kind and value counts
+// once for one row of the file.
+void policzPomiary(db::Baza& b, const std::string& id, const Wczytany& w, Podglad& p, Stan& s) {
+    std::map<std::string, std::int64_t> pomiaryZapisane;
     {
         db::Result r = b.query(kPomiary, {db::text(id)});
         while (r.next()) {
             const std::string d = r.text(0), n = r.text(1);
             ++pomiaryZapisane[d + '|' + n + '|' + std::to_string(r.int64(2))];
-            if (n == "waga") ++wagiDnia[d], ++wag;
-            ++wszystkichPomiarow;
+            if (n == "waga") ++s.wagiDnia[d], ++s.wag;
+            ++s.pomiarow;
         }
     }
     for (const auto& m : w.pomiary) {
@@ -160,11 +172,15 @@ Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http
             ++p.pomiarowJuzSa;
             continue;
         }
-        if (m.nazwa == "waga") ++wagiDnia[m.dzien], ++wag;
+        if (m.nazwa == "waga") ++s.wagiDnia[m.dzien], ++s.wag;
         ++p.pomiarowDoDodania;
         p.pomiary.push_back(&m);
     }
 
+}
+
+// Plan rows: one per exercise, none for an exercise planned already.
+void policzPlan(db::Baza& b, const std::string& id, const Wczytany& w, Podglad& p, Stan& s) {
     std::unordered_set<std::int64_t> wPlanie;
     {
         db::Result r = b.query(kPlan, {db::text(id)});
@@ -181,15 +197,17 @@ Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http
         ++p.planuDoDodania;
         p.plan.push_back({pp.cwiczenie, &pp});
     }
-    p.ustawienia = w.ustawienia.has_value();
+    s.wPlanie = wPlanie.size();
+}
 
-    // The user's bounds, with what is stored now.
+// The user's bounds, with what is stored now: each one passed is a message.
+void sprawdzGranice(db::Baza& b, const std::string& id, Podglad& p, const Stan& s) {
     const auto licz = [&](const char* sql) {
         db::Result r = b.query(sql, {db::text(id)});
         return r.next() ? r.int64(0) : 0;
     };
     std::size_t nieznanych = 0;
-    for (const auto& n : p.nazwy) nieznanych += !n.znana && !zKopii.count(n.indeks);
+    for (const auto& n : p.nazwy) nieznanych += !n.znana && !n.zKopii;
     if (nieznanych > kLimitNieznanychNazw)
         p.bledy.push_back("Plik ma " + tysiace(nieznanych) + " nazw ćwiczeń, których nie ma w Twoim katalogu; jeden import "
                           "przyjmuje najwyżej " + tysiace(kLimitNieznanychNazw) + ". Podziel plik albo dodaj najpierw część ćwiczeń.");
@@ -200,22 +218,34 @@ Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http
                               std::to_string(kLimitWlasnychCwiczen) + " własnych (masz " + std::to_string(masz) +
                               "). Przypisz część nazw do istniejących ćwiczeń albo je pomiń.");
     }
-    if (static_cast<std::int64_t>(zapisane.size() + p.doDodania) > kLimitDziennika)
+    if (static_cast<std::int64_t>(s.zapisow + p.doDodania) > kLimitDziennika)
         p.bledy.push_back("Po imporcie dziennik miałby ponad " + std::to_string(kLimitDziennika) + " zapisów; nic nie zapisano.");
     if (p.planuDoDodania) {
-        const std::int64_t wPlanieTeraz = static_cast<std::int64_t>(wPlanie.size());
+        const std::int64_t wPlanieTeraz = static_cast<std::int64_t>(s.wPlanie);
         if (wPlanieTeraz + static_cast<std::int64_t>(p.planuDoDodania) > kLimitPlanu)
             p.bledy.push_back("Po imporcie plan miałby ponad " + std::to_string(kLimitPlanu) + " ćwiczeń.");
     }
-    for (const auto& [dzien, ile] : wagiDnia)
+    for (const auto& [dzien, ile] : s.wagiDnia)
         if (ile > kLimitPomiarowDziennie) {
             p.bledy.push_back("Dnia " + dzien + " byłoby ponad " + std::to_string(kLimitPomiarowDziennie) +
                               " pomiarów wagi; tyle można zapisać jednego dnia.");
             break;
         }
-    if (wszystkichPomiarow + static_cast<std::int64_t>(p.pomiarowDoDodania) > kLimitPomiarow ||
-        wag > kLimitHistoriiWagi)
+    if (s.pomiarow + static_cast<std::int64_t>(p.pomiarowDoDodania) > kLimitPomiarow || s.wag > kLimitHistoriiWagi)
         p.bledy.push_back("Po imporcie pomiarów byłoby więcej, niż pokaże strona wymiarów; nic nie zapisano.");
+}
+
+}  // namespace
+
+Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http::Request& form) {
+    Podglad p;
+    Stan s;
+    wybierzNazwy(b, id, w, form, p);
+    policzRekordy(b, id, w, p, s);
+    policzPomiary(b, id, w, p, s);
+    policzPlan(b, id, w, p, s);
+    p.ustawienia = w.ustawienia.has_value();
+    sprawdzGranice(b, id, p, s);
     return p;
 }
 
