@@ -157,14 +157,14 @@
     if (dziennik.length > 0) wczytajKroki();
   }
 
-  // A weight far above the exercise's best (data-rekord of the form: more
-  // than half as much again) or over 500 kg is asked about once before it is
+  // A weight far above the exercise's best (data-rekord of the form, "102.5"
+  // or "102,5": more than half as much again) or over 500 kg is asked about once before it is
   // sent: "800 kg to ponad 2× Twój rekord 385 kg — zapisać?".  The text of
   // the question, or '' when there is nothing to ask.
   function pytanie(formularz, pole) {
     var w = liczba(pole.value);
     if (!isFinite(w)) return '';
-    var rekord = Number(formularz.getAttribute('data-rekord'));
+    var rekord = liczba(formularz.getAttribute('data-rekord') || '');
     if (formularz.hasAttribute('data-rekord') && rekord > 0 && w > 1.5 * rekord) {
       var razy = Math.floor(w / rekord * 2) / 2;
       if (razy * rekord >= w) razy -= 0.5;  // "ponad": strictly more

@@ -28,6 +28,20 @@ TEST_F(Historie, ShowsTheUsersWorkoutsNewestFirstWithRecords) {
     EXPECT_EQ(log(ala), kLogAli);
 }
 
+// A weight with a fraction: as typed in the row, the volume and the
+// estimate; the records and the correction form's best know it exactly.
+TEST_F(Historie, AFractionalWeightIsShownAsTyped) {
+    sql("INSERT INTO baza.trening_rzeczywisty (id_cwiczenia, id_uzytkownik, powtorzenia, ciezar, serie, data_t) "
+        "VALUES (?, ?, 8, 92.5, 3, '2019-04-30')",
+        {db::integer(przysiad), db::integer(ala)});
+    Reply r = get("/historia/", {{"Nazwa", "Przysiad"}});
+    EXPECT_EQ(wierszeHistorii(r.body).at(0), "30.04.2019 8 × 92,5 kg × 3 2220 117");  // 92.5 × (1 + 8/30) = 117.17
+    EXPECT_NE(r.body.find(R"(data-data="2019-04-30" data-ciezar="92.5" data-maks="117")"), std::string::npos);
+    EXPECT_EQ(rekordy(r.body).at(0), "92,5 kg 30.04.2019");
+    EXPECT_NE(r.body.find(R"(<form method="post" action="/wpis/" data-rekord="92,5">)"), std::string::npos);
+    EXPECT_NE(r.body.find(R"(name="Ciezar" value="92,5")"), std::string::npos);
+}
+
 TEST_F(Historie, ARecordTiedLaterKeepsTheDayItWasFirstReached) {
     wpis(przysiad, ala, "2019-04-30", 5, 90, 5);
     Reply r = get("/historia/", {{"Nazwa", "Przysiad"}});
