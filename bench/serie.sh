@@ -6,6 +6,10 @@
 #   2. the history page of an exercise with 3,000 sets (600 days of five),
 #      and that exercise's day page: requests/s, latency, CPU per request.
 # Each user starts with 10 plan rows and 100 day records (bench/lib.sh).
+# SERIE_CONNS: the connection counts of part 1, in order (default "16 64").
+# The cost of a set grows with the exercise's history: its new records are
+# found against every other set and day of it, and the account's quota
+# counts its sets (about 10,000 index rows read per set at 3,000 sets).
 #   bench/serie.sh [BUILD_DIR] [SECONDS]     (build, 10)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,7 +58,7 @@ measure() {
 
 echo "== adding one set (POST /seria/dodaj), ${secs} s each"
 printf '%5s %8s %9s %9s %9s %9s\n' conns req/s p50 p99 "us srv" "us db"
-for c in 16 64; do
+for c in ${SERIE_CONNS:-16 64}; do
     printf '%5s ' "$c"
     COOKIES=$cookies LOGINS=$logins measure -t16 -c"$c" -d"${secs}s" --latency -s "$here/bench/seria.lua" "$BENCH_URL/seria/dodaj"
 done

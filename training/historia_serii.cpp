@@ -11,7 +11,7 @@ namespace sztanga {
 namespace {
 
 constexpr const char* kSerie =
-    " FROM baza.serie AS S, baza.cwiczenie AS C WHERE C.id_cwiczenie=S.id_cwiczenia AND C.nazwa=? AND "
+    " FROM baza.serie AS S FORCE INDEX (cwiczenie), baza.cwiczenie AS C WHERE C.id_cwiczenie=S.id_cwiczenia AND C.nazwa=? AND "
     "(C.uzytkownik=? OR C.uzytkownik=1) AND S.id_uzytkownik=? ORDER BY S.data_t DESC, S.kolejnosc, S.id_serii";
 constexpr const char* kNotatki =
     "SELECT N.id_cwiczenia, N.data_t, N.tresc FROM baza.notatki_dnia AS N, baza.cwiczenie AS C WHERE "

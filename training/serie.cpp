@@ -61,7 +61,7 @@ constexpr const char* kUsunNotatke =
 constexpr const char* kNajlepszeSerie =
     "SELECT COUNT(*), IFNULL(CAST(MAX(S.ciezar) * 100 AS SIGNED), 0), "
     "IFNULL(CAST(MAX(S.ciezar * (30 + S.powtorzenia)) * 100 AS SIGNED), 0), "
-    "IFNULL(CAST(MAX(S.ciezar * S.powtorzenia) * 100 AS SIGNED), 0) FROM baza.serie AS S, baza.cwiczenie AS C "
+    "IFNULL(CAST(MAX(S.ciezar * S.powtorzenia) * 100 AS SIGNED), 0) FROM baza.serie AS S FORCE INDEX (cwiczenie), baza.cwiczenie AS C "
     "WHERE C.id_cwiczenie=S.id_cwiczenia AND C.nazwa=? AND (C.uzytkownik=? OR C.uzytkownik=1) AND "
     "S.id_uzytkownik=? AND S.rodzaj<>'rozgrzewka' AND S.id_serii<>?";
 constexpr const char* kNajlepszeRekordy =
@@ -75,11 +75,11 @@ constexpr const char* kNajlepszeRekordy =
 // Working volume per day of the exercise's sets: the best other day, and the day itself.
 constexpr const char* kObjetoscInnychDni =
     "SELECT IFNULL(CAST(MAX(D.v) * 100 AS SIGNED), 0) FROM (SELECT SUM(S.ciezar * S.powtorzenia) AS v "
-    "FROM baza.serie AS S, baza.cwiczenie AS C WHERE C.id_cwiczenie=S.id_cwiczenia AND C.nazwa=? AND "
+    "FROM baza.serie AS S FORCE INDEX (cwiczenie), baza.cwiczenie AS C WHERE C.id_cwiczenie=S.id_cwiczenia AND C.nazwa=? AND "
     "(C.uzytkownik=? OR C.uzytkownik=1) AND S.id_uzytkownik=? AND S.rodzaj<>'rozgrzewka' AND S.data_t<>? "
     "GROUP BY S.data_t) AS D";
 constexpr const char* kObjetoscDnia =
-    "SELECT IFNULL(CAST(SUM(S.ciezar * S.powtorzenia) * 100 AS SIGNED), 0) FROM baza.serie AS S, "
+    "SELECT IFNULL(CAST(SUM(S.ciezar * S.powtorzenia) * 100 AS SIGNED), 0) FROM baza.serie AS S FORCE INDEX (cwiczenie), "
     "baza.cwiczenie AS C WHERE C.id_cwiczenie=S.id_cwiczenia AND C.nazwa=? AND (C.uzytkownik=? OR "
     "C.uzytkownik=1) AND S.id_uzytkownik=? AND S.rodzaj<>'rozgrzewka' AND S.data_t=?";
 

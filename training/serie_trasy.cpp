@@ -22,10 +22,10 @@ constexpr const char* kCwiczeniaZSeriami =
     "S.id_uzytkownik=? AND S.data_t=? AND (C.uzytkownik=? OR C.uzytkownik=1) ORDER BY C.nazwa";
 // The sets of a name (rows the user sees) on a day, and the latest set up to it.
 constexpr const char* kSerieNazwy =
-    " FROM baza.serie AS S, baza.cwiczenie AS C WHERE C.id_cwiczenie=S.id_cwiczenia AND C.nazwa=? AND "
+    " FROM baza.serie AS S FORCE INDEX (cwiczenie), baza.cwiczenie AS C WHERE C.id_cwiczenie=S.id_cwiczenia AND C.nazwa=? AND "
     "(C.uzytkownik=? OR C.uzytkownik=1) AND S.id_uzytkownik=? AND S.data_t=? ORDER BY S.kolejnosc, S.id_serii";
 constexpr const char* kOstatnia =
-    "SELECT S.powtorzenia, CAST(S.ciezar * 100 AS SIGNED) FROM baza.serie AS S, baza.cwiczenie AS C WHERE "
+    "SELECT S.powtorzenia, CAST(S.ciezar * 100 AS SIGNED) FROM baza.serie AS S FORCE INDEX (cwiczenie), baza.cwiczenie AS C WHERE "
     "C.id_cwiczenie=S.id_cwiczenia AND C.nazwa=? AND (C.uzytkownik=? OR C.uzytkownik=1) AND S.id_uzytkownik=? AND "
     "S.data_t<=? ORDER BY S.data_t DESC, S.kolejnosc DESC, S.id_serii DESC LIMIT 1";
 constexpr const char* kNotatka =
