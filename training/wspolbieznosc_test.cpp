@@ -1,4 +1,5 @@
-// Simultaneous requests of one user: one record per day, one plan row per exercise.
+// Simultaneous requests of one user: one record per day, one plan row per
+// exercise, a day's quota of sets and the day's record made of them.
 #include <latch>
 #include <thread>
 
@@ -69,6 +70,26 @@ TEST_F(Wspolbieznosc, SimultaneousPlanAdditionsStoreOneRow) {
     EXPECT_EQ(plain, 1);
     EXPECT_EQ(refused, 15);
     EXPECT_EQ(plan(ala), (Rows{{"1", "10", "60", "3", "0"}}));
+}
+
+// 96 sets stored, 16 more at once: four are stored, in order, and the
+// day's record counts exactly the day's working sets.
+TEST_F(Wspolbieznosc, SimultaneousSetsKeepTheDaysQuotaAndRecord) {
+    for (int i = 1; i <= 96; ++i) {
+        sql("INSERT INTO baza.serie (id_uzytkownik, id_cwiczenia, data_t, kolejnosc, powtorzenia, ciezar, rodzaj) "
+            "VALUES (?, ?, '2019-05-01', ?, 5, 50, 'robocza')",
+            {db::integer(ala), db::integer(przysiad), db::integer(i)});
+    }
+    auto replies = naraz(16, "/seria/dodaj", {{"Nazwa", "Przysiad"}, {"Ciezar", "60"}, {"Powtorzenia", "5"}});
+    int zapisane = 0;
+    for (const auto& r : replies) {
+        ASSERT_FALSE(r.abandoned) << r.error;
+        zapisane += r.body.find("Zapisano serię: 60 kg × 5.") != std::string::npos;
+    }
+    EXPECT_EQ(zapisane, 4);
+    EXPECT_EQ(sql("SELECT COUNT(*), COUNT(DISTINCT kolejnosc), MAX(kolejnosc) FROM baza.serie"),
+              (Rows{{"100", "100", "100"}}));
+    EXPECT_EQ(log(ala), (Rows{{"1", "5", "60", "100", "2019-05-01"}}));
 }
 
 }  // namespace
