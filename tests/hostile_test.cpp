@@ -321,7 +321,7 @@ const HostileValue kHostileValues[] = {
 // statements that store it.  (A number the database refuses abandons the
 // request by design; those rules are tested with their handlers.)
 const char* const kTextFields[] = {"Login", "Haslo", "Nazwa", "Rodzaj", "Opis", "Zdjecie", "NazwaUsun",
-                                   "rodzaj_treningu", "Fraza"};
+                                   "rodzaj_treningu", "Fraza", "NowaNazwa", "Cel", "Cwiczenie", "Notatka", "Klucz"};
 const char* const kOtherFields[] = {"talia=5", "biodra=5", "waga=5", "co_ile_ciezar=5", "ciezar_dodaj=5",
                                     "powtorzenie_dodaj=5", "co_ile_powtorzenie=5", "Powtorzenia=5", "Ciezar=5",
                                     "Serie=5", "Akcja=zatwierdz"};
@@ -331,7 +331,10 @@ const char* const kRoutes[] = {"/wypisz/",        "/logowanie",     "/planer/", 
                                "/wymiary/",       "/start/",        "/static/sztanga.css", "/konto/",
                                "/haslo/",         "/obwody/",       "/szukaj/",      "/eksport/",
                                "/import/",        "/historia/",     "/wpis/",        "/cel/",
-                               "/dane/dzisiaj",   "/dane/ustawienia"};
+                               "/dane/dzisiaj",   "/dane/ustawienia", "/edytujcwiczenie/", "/zapiszdzien/",
+                               "/usunzplanu/",    "/wszystkie/",    "/dane/wlasne",  "/seria/dodaj",
+                               "/seria/popraw",   "/seria/usun",    "/seria/notatka", "/dzien/",
+                               "/dane/serie",     "/zdrowie",       "/pracownik.js"};
 
 std::string formBody(const std::string& v) {
     std::string body;
@@ -404,8 +407,15 @@ TEST_F(HostileForms, BrokenEscapesAndUtf8OnEveryRoute) {
         const bool login = std::string_view(route) == "/logowanie";
         const bool readsForm =
             !std::set<std::string_view>{"/start/", "/wyniki/", "/static/sztanga.css", "/konto/", "/obwody/", "/eksport/",
-                                        "/dane/dzisiaj", "/dane/ustawienia"}
+                                        "/dane/dzisiaj", "/dane/ustawienia", "/wszystkie/", "/dane/wlasne",
+                                        "/zdrowie", "/pracownik.js"}
                  .count(route);
+        // Routes that answer input they cannot take with their own page and a
+        // status saying so (400, 404 or 409) instead of 200.
+        const bool refusesInPolish =
+            std::set<std::string_view>{"/edytujcwiczenie/", "/zapiszdzien/", "/usunzplanu/", "/seria/dodaj",
+                                       "/seria/popraw", "/seria/usun", "/seria/notatka", "/dzien/", "/dane/serie"}
+                .count(route);
         for (const auto& v : kHostileValues) {
             const int want = v.utf8 || !readsForm ? 200 : 400;
             for (const std::string& c : {std::string(), login ? std::string() : cookie}) {
@@ -426,6 +436,12 @@ TEST_F(HostileForms, BrokenEscapesAndUtf8OnEveryRoute) {
                 };
                 for (const HttpReply& r : replies) {
                     ASSERT_EQ(r.kind, Kind::Response);
+                    if (want == 200 && refusesInPolish && r.status != 200) {
+                        // A refusal of the route's own: its page, in Polish, and the connection kept.
+                        EXPECT_TRUE(r.status == 400 || r.status == 404 || r.status == 409) << r.status;
+                        EXPECT_NE(r.body.find("<html lang=\"pl\">"), std::string::npos) << r.body;
+                        continue;
+                    }
                     EXPECT_EQ(r.status, want);
                     if (r.status == 400) {
                         EXPECT_EQ(r.header("Connection"), "close");
