@@ -1,5 +1,6 @@
 // On every page: registers the service worker (/pracownik.js) where the
-// browser allows one (HTTPS or localhost), and loads the queue of saves
+// browser allows one (HTTPS or localhost), takes the installed app from its
+// start page to the log, and loads the queue of saves
 // that wait for the network (kolejka.js) where it has work: the log, the
 // pages the worker keeps, the access-denied page, and any page while saves
 // wait.  A response that starts with a message page carries the page's head
@@ -12,6 +13,16 @@
   if ('serviceWorker' in navigator && window.isSecureContext) {
     navigator.serviceWorker.register('/pracownik.js', { scope: '/' }).catch(function () {});
   }
+
+  // The installed app opens at /start/ (its manifest) and goes on to the
+  // log for a user seen logged in: only on a launch, with no page before it.
+  try {
+    if (location.pathname === '/start/' && !document.referrer && localStorage.getItem('sztanga-login') &&
+        window.matchMedia && window.matchMedia('(display-mode: standalone)').matches) {
+      location.replace('/wypisz/');
+      return;
+    }
+  } catch (e) { /* no storage: the start page stays */ }
 
   function laduj() {
     var s = document.createElement('script');

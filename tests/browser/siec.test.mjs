@@ -117,6 +117,19 @@ test('the browser finds the manifest and the service worker: the app can be inst
     assert.equal(`${b.readUInt32BE(16)}x${b.readUInt32BE(20)}`, i.sizes, i.src);
   }
   assert.deepEqual(context.serviceWorkers().map((w) => new URL(w.url()).pathname), ['/pracownik.js']);
+
+  // Launched as the installed app, it opens on the log; a click on "Start"
+  // inside it still shows the start page.
+  await page.waitForFunction(() => localStorage.getItem('sztanga-login'));
+  // (This Chromium does not emulate display-mode: the page is told so.)
+  await context.addInitScript(() => {
+    const zwykle = window.matchMedia.bind(window);
+    window.matchMedia = (q) => (q === '(display-mode: standalone)' ? { matches: true, media: q } : zwykle(q));
+  });
+  await page.goto(`${suite.server.url}/start/`);
+  await page.waitForURL(`${suite.server.url}/wypisz/`);
+  await kliknij(page, page.locator('nav').getByRole('link', { name: 'Start' }));
+  assert.equal(new URL(page.url()).pathname, '/start/');
   sprawdzCzysto(page);
   await context.close();
 });
