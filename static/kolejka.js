@@ -558,4 +558,10 @@
   } else {
     start();
   }
+
+  // Saves submitted before this script was there (siec.js held them).
+  (window.sztangaPrzedKolejka || []).splice(0).forEach(function (z) {
+    if (typeof z.formularz.requestSubmit === 'function') z.formularz.requestSubmit(z.przycisk);
+    else z.formularz.submit();
+  });
 })();

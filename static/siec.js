@@ -24,11 +24,28 @@
     }
   } catch (e) { /* no storage: the start page stays */ }
 
+  var ladowana = false;
   function laduj() {
+    if (ladowana) return;
+    ladowana = true;
     var s = document.createElement('script');
     s.src = '/static/kolejka.js';
     document.head.appendChild(s);
   }
+
+  // A save submitted before the queue is there waits for it: kolejka.js
+  // submits these again once it listens (window.sztangaPrzedKolejka).
+  window.sztangaPrzedKolejka = [];
+  document.addEventListener('submit', function (e) {
+    var f = e.target;
+    if (window.sztangaKolejka || !window.indexedDB || !(f instanceof HTMLFormElement)) return;
+    var zapis = (f.closest('table.dziennik') && f.querySelector('input[name="Akcja"][value="zatwierdz"]')) ||
+      (f.getAttribute('action') || '').indexOf('/seria/dodaj') === 0;
+    if (!zapis) return;
+    e.preventDefault();
+    window.sztangaPrzedKolejka.push({ formularz: f, przycisk: e.submitter || null });
+    laduj();
+  }, true);
 
   function start() {
     // A login or a logout: whoever comes next is asked again.

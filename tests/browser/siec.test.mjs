@@ -5,7 +5,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { browserSuite, newUser, login, sql, q } from './lib.mjs';
+import path from 'node:path';
+
+import { browserSuite, newUser, login, sql, q, repo } from './lib.mjs';
 import { otworz, sprawdzCzysto, kliknij, obejrzyj } from './strona.mjs';
 
 const suite = browserSuite();
@@ -94,6 +96,19 @@ async function drugaOsoba() {
   return druga;
 }
 
+// Her own exercise, in her plan (5 × 70 × 3).
+let jejPlan = false;
+async function drugaZPlanem() {
+  const user = await drugaOsoba();
+  if (!jejPlan) {
+    sql(`INSERT IGNORE INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES ('Przysiad bułgarski', '', 'nogi', '', ${user.id});
+         INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
+           SELECT id_cwiczenie, ${user.id}, 5, 70, 3 FROM cwiczenie WHERE nazwa = 'Przysiad bułgarski' AND uzytkownik = ${user.id}`);
+    jejPlan = true;
+  }
+  return user;
+}
+
 test('the browser finds the manifest and the service worker: the app can be installed', { skip }, async () => {
   const context = await kontekst(await drugaOsoba());
   const page = await otworz(context, suite.server);
@@ -179,8 +194,7 @@ test('offline: three saves wait, survive a reload, and are recorded once each wi
 
 test('offline sets of a past day wait on the day page and are recorded once, for that day', { skip }, async () => {
   // Ola of the other tests, with an exercise of her own.
-  const user = await drugaOsoba();
-  sql(`INSERT INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES ('Przysiad bułgarski', '', 'nogi', '', ${user.id})`);
+  const user = await drugaZPlanem();
   const context = await kontekst(user);
   const page = await otworz(context, suite.server);
   const wczoraj = dzien(-1);
@@ -354,11 +368,36 @@ test('another user on the same browser sees nothing of the first: pages nor wait
   await context.close();
 });
 
+test('a save clicked before the queue\'s script has come is kept too', { skip }, async () => {
+  const user = await drugaZPlanem();
+  const context = await suite.browser.newContext({ serviceWorkers: 'block' });
+  const [name, value] = user.cookie.split('=');
+  await context.addCookies([{ name, value, url: suite.server.url }]);
+  let pusc;
+  const puszczony = new Promise((r) => { pusc = r; });
+  await context.route('**/static/kolejka.js', async (route) => {
+    await puszczony;
+    await route.fulfill({ path: path.join(repo, 'static/kolejka.js'), contentType: 'text/javascript; charset=utf-8' });
+  });
+  const page = await otworz(context, suite.server);
+  // The page's load waits for the held script: its content is enough.
+  await page.goto(`${suite.server.url}/wypisz/`, { waitUntil: 'domcontentloaded' });
+  await context.setOffline(true);
+  await (await wpisz(page, 'Przysiad bułgarski', [4, 75, 2])).getByRole('button', { name: 'Zapisz dzisiejszy trening: Przysiad bułgarski' }).click();
+  await page.waitForTimeout(300);
+  assert.equal(new URL(page.url()).pathname, '/wypisz/');
+  pusc();
+  await page.waitForFunction(() => document.querySelectorAll('#czekajace li[data-stan="czeka"]').length === 1);
+  assert.match(await page.locator('#czekajace').innerText(), /Przysiad bułgarski: 4 × 75 kg × 2/);
+  await page.locator('#czekajace').getByRole('button', { name: /^Odrzuć zapis: Przysiad bułgarski/ }).click();
+  await page.waitForFunction(() => !document.querySelector('#czekajace li'));
+  bezBledowSieci(page);
+  sprawdzCzysto(page);
+  await context.close();
+});
+
 test('without scripts a save on the log goes as it always did: no worker, nothing kept', { skip }, async () => {
-  const user = await drugaOsoba();
-  sql(`INSERT IGNORE INTO cwiczenie (nazwa, opis, rodzaj, zdjecie, uzytkownik) VALUES ('Przysiad bułgarski', '', 'nogi', '', ${user.id});
-       INSERT INTO trening_cel (id_cwiczenie, id_uzytkownik, powtorzenia, ciezar, serie)
-         SELECT id_cwiczenie, ${user.id}, 5, 70, 3 FROM cwiczenie WHERE nazwa = 'Przysiad bułgarski' AND uzytkownik = ${user.id}`);
+  const user = await drugaZPlanem();
   const context = await suite.browser.newContext({ javaScriptEnabled: false });
   const [name, value] = user.cookie.split('=');
   await context.addCookies([{ name, value, url: suite.server.url }]);
