@@ -75,7 +75,7 @@ TEST_F(Logowanie, FailedLoginShowsLoginPageAndKeepsTheSession) {
         Reply r = zaloguj(c.login, c.haslo, "logowanie=" + tok);
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
-        EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
+        EXPECT_TRUE(r.setCookies.empty());
         EXPECT_TRUE(contains(r.body, kStronaLogowania));
         EXPECT_FALSE(contains(r.body, kUtworzone));
         EXPECT_EQ(sesja(tok), id);
@@ -124,7 +124,7 @@ TEST_F(Logowanie, AVisitFromAnotherSiteKeepsTheSession) {
         Reply r = t->call("GET", "/logowanie", {}, "logowanie=" + tok, naglowki);
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_TRUE(contains(r.body, kStronaLogowania));
-        EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
+        EXPECT_TRUE(r.setCookies.empty());
         EXPECT_EQ(r.lines, Lines{"GET"});
         EXPECT_EQ(sesja(tok), id);
     }
@@ -141,7 +141,7 @@ TEST_F(Logowanie, OtherMethodsGetAnEmptyPage) {
         ASSERT_FALSE(r.abandoned) << r.error;
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.body, "");
-        EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
+        EXPECT_TRUE(r.setCookies.empty());
         EXPECT_EQ(r.lines, Lines{m});
         EXPECT_EQ(sesja(tok), id);
     }
@@ -187,7 +187,7 @@ TEST_F(Logowanie, SessionExpiresOnTheServer) {
     ASSERT_FALSE(po.abandoned) << po.error;
     EXPECT_TRUE(contains(po.body, kBrakDostepu));
     EXPECT_TRUE(po.lines.empty());
-    EXPECT_TRUE(po.cookiesNamed("logowanie").empty());
+    EXPECT_TRUE(po.setCookies.empty());
     EXPECT_EQ(t->sesje.size(), 0u);  // the expired entry was removed when found
 }
 
@@ -209,7 +209,7 @@ TEST_F(Logowanie, StartPageForEverybody) {
                 EXPECT_TRUE(contains(r.body, kStronaStartowa));
                 EXPECT_TRUE(pelnaStrona(r.body));
                 EXPECT_TRUE(r.lines.empty());
-                EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
+                EXPECT_TRUE(r.setCookies.empty());
             }
         }
     }
@@ -261,7 +261,7 @@ TEST(BramaDostepu, UnknownVisitorsGetTheAccessDeniedPageAndNothingElse) {
             EXPECT_TRUE(contains(r.body, "href=\"/rejestracja/\""));
             EXPECT_TRUE(pelnaStrona(r.body));
             EXPECT_TRUE(r.lines.empty());
-            EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
+            EXPECT_TRUE(r.setCookies.empty());
         }
     }
     EXPECT_EQ(b.sesje.size(), 1u);  // the expired entry went when it was found
@@ -273,7 +273,7 @@ TEST(BramaDostepu, WithoutTheDatabaseLoginAbandonsAndStartStillWorks) {
     EXPECT_TRUE(r.abandoned);
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(r.lines, Lines{"2"});
-    EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
+    EXPECT_TRUE(r.setCookies.empty());
     EXPECT_EQ(b.sesje.size(), 0u);
 
     Reply s = b.call("GET", "/start/");

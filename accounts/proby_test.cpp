@@ -106,7 +106,7 @@ TEST_F(Proby, GuessingIsSlowedPerAddressAndPerAccount) {
             // The normal failed login: its statement, its lines and its page.
             EXPECT_EQ(r.lines, (Lines{"2", "2", "2", "POST"}));
             EXPECT_TRUE(contains(r.body, kStronaLogowania));
-            EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
+            EXPECT_TRUE(r.setCookies.empty());
             EXPECT_EQ(akapitBledu(r.body), k.zAdresu ? kOdmowaSieci : kZleHaslo);
         }
     }

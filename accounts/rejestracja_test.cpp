@@ -26,7 +26,7 @@ TEST_F(Rejestracja, OtherMethodsShowTheFormAndTouchNothing) {
             EXPECT_FALSE(contains(r.body, kZajety));
             EXPECT_TRUE(pelnaStrona(r.body));
             EXPECT_TRUE(r.lines.empty());
-            EXPECT_TRUE(r.cookiesNamed("logowanie").empty());
+            EXPECT_TRUE(r.setCookies.empty());
         }
     }
     EXPECT_EQ(ileKont(), "1");
@@ -40,7 +40,7 @@ TEST_F(Rejestracja, NewLoginCreatesAccountAndSettings) {
     EXPECT_TRUE(contains(r.body, kStronaLogowania));
     EXPECT_TRUE(contains(r.body, kUtworzone));
     EXPECT_TRUE(pelnaStrona(r.body));
-    EXPECT_TRUE(r.cookiesNamed("logowanie").empty());  // registering logs nobody in
+    EXPECT_TRUE(r.setCookies.empty());  // registering logs nobody in
     EXPECT_EQ(t->sesje.size(), 0u);
 
     EXPECT_EQ(sql("SELECT id_uzytkownik, login FROM uzytkownicy WHERE id_uzytkownik <> 1"), (Rows{{"2", "ala"}}));

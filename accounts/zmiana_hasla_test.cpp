@@ -74,7 +74,7 @@ TEST_F(ZmianaHasla, NewArgon2idHashAndEveryOtherSessionOfTheAccountEnds) {
     ASSERT_FALSE(r.abandoned) << r.error;
     EXPECT_TRUE(contains(r.body, "Hasło zmienione")) << r.body;
     EXPECT_TRUE(contains(r.body, "zostały zakończone (2)")) << r.body;
-    EXPECT_TRUE(r.cookiesNamed("logowanie").empty());  // this browser keeps its session
+    EXPECT_TRUE(r.setCookies.empty());  // this browser keeps its session
     EXPECT_TRUE(r.lines.empty());
 
     const std::string hash = skrotAli();

@@ -64,7 +64,7 @@ TEST_F(StoredText, RegistrationAndLogin) {
         ASSERT_EQ(in.cookiesNamed("logowanie").size(), 1u);
         const std::string cookie = in.cookiesNamed("logowanie")[0].substr(0, in.cookiesNamed("logowanie")[0].find(';'));
         EXPECT_EQ(t->call("GET", "/planer/", {}, cookie).body.find(kDenied), std::string::npos);
-        EXPECT_TRUE(t->call("POST", "/logowanie", {{"Login", login}, {"Haslo", "inne"}}).cookiesNamed("logowanie").empty());
+        EXPECT_TRUE(t->call("POST", "/logowanie", {{"Login", login}, {"Haslo", "inne"}}).setCookies.empty());
     }
 }
 
