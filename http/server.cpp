@@ -192,6 +192,9 @@ private:
             return false;
         }
         route_ = {};
+        method_.clear();
+        path_.clear();
+        client_ = peer_;
         tooLargePage_ = nullptr;
         error_code ec;
         bhttp::read_header(stream_, buffer_, parser, ec);
@@ -212,6 +215,9 @@ private:
         req = makeBareRequest(std::string(head.method_string()), std::string(head.target()), std::move(headers),
                               std::string());
         req.clientAddress = clientAddress(peer_, opt_.trustedProxy, req.headers);
+        method_ = req.method;
+        path_ = req.path;
+        client_ = req.clientAddress;
         // A proxy's connection counts for the client it carries just now.
         if (!opt_.trustedProxy.empty() && peer_ == opt_.trustedProxy && !slot_->moveTo(req.clientAddress)) {
             sendError(503, "Service Unavailable", "connections_per_address");
@@ -392,7 +398,8 @@ private:
     void seen(int status, std::string_view limit = {}) {
         if (!opt_.observe) return;
         const auto took = std::chrono::steady_clock::now() - started_;
-        opt_.observe(Seen{route_, status, std::chrono::duration_cast<std::chrono::nanoseconds>(took), limit});
+        opt_.observe(Seen{route_, status, std::chrono::duration_cast<std::chrono::nanoseconds>(took), limit, client_,
+                          method_, path_});
     }
 
     // A refusal of the server's own; a 503 gets a Polish page, the others a
@@ -467,6 +474,9 @@ private:
     std::time_t dateSecond_ = -1;
     std::string date_;
     std::string_view route_;  // the pattern of the request's route (the router's own string)
+    // The request's method (as sent), path and client address, for the
+    // observer.
+    std::string method_, path_, client_;
     // The route's own page for a 413, if it has one.
     std::function<std::string()> tooLargePage_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
@@ -573,7 +583,7 @@ void Server::run() {
         auto slot = impl_->connections.admit(socket.native_handle(), peer);
         if (!slot) {
             refuse(socket);
-            if (impl_->opt.observe) impl_->opt.observe(Seen{{}, 503, {}, "connections_per_address"});
+            if (impl_->opt.observe) impl_->opt.observe(Seen{{}, 503, {}, "connections_per_address", peer, {}, {}});
             continue;
         }
         try {

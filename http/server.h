@@ -57,6 +57,12 @@ struct Seen {
     int status = 0;
     std::chrono::nanoseconds took{0};
     std::string_view refusedBy;
+    // The client: the peer's address, or behind the trusted proxy the one it
+    // forwarded; the request's method and path (empty when the head was
+    // never read whole).
+    std::string_view clientAddress;
+    std::string_view method;
+    std::string_view path;
 };
 
 // Where the server reports what went wrong, one whole line at a time: a

@@ -11,6 +11,7 @@
 #include "accounts/haslo.h"
 #include "accounts/stan.h"
 #include "base/console.h"
+#include "base/env.h"
 #include "dane/schowek.h"
 #include "db/baza.h"
 #include "db/schema_fit.h"
@@ -84,9 +85,11 @@ int main(int argc, char**) {
 
         base::Metrics metrics(router.patterns());
         registerReadings(metrics, app, konta, pendingImports);
-        opt.observe = [&metrics](const http::Seen& s) {
+        const bool accessLog = base::envNumber("SZTANGA_ACCESS_LOG", 0, 0, 1) == 1;
+        opt.observe = [&metrics, accessLog](const http::Seen& s) {
             metrics.request(s.route, s.status, s.took);
             if (!s.refusedBy.empty()) metrics.refusedBy(s.refusedBy);
+            if (accessLog) base::errorLine(accessLine(s));
         };
         std::unique_ptr<MetricsServer> metricsServer = metricsServerFromEnv(metrics);
 

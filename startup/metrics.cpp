@@ -85,4 +85,28 @@ std::unique_ptr<MetricsServer> metricsServerFromEnv(const base::Metrics& m) {
     return s;
 }
 
+std::string accessLine(const http::Seen& s) {
+    auto field = [](std::string& out, std::string_view v) {
+        out += ' ';
+        if (v.empty()) {
+            out += '-';
+            return;
+        }
+        for (unsigned char c : v) out += (c <= 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+    };
+    std::string line = "access";
+    field(line, s.clientAddress);
+    field(line, s.method);
+    field(line, s.path);
+    line += ' ';
+    line += s.status == 0 ? std::string("abandoned") : std::to_string(s.status);
+    line += ' ';
+    line += std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(s.took).count());
+    if (!s.refusedBy.empty()) {
+        line += " refused:";
+        line += s.refusedBy;
+    }
+    return line;
+}
+
 }  // namespace sztanga

@@ -29,4 +29,12 @@ struct MetricsServer {
 };
 std::unique_ptr<MetricsServer> metricsServerFromEnv(const base::Metrics& m);
 
+// One request as the access log's line on standard error (SZTANGA_ACCESS_LOG=1):
+//   access CLIENT METHOD PATH STATUS MILLISECONDS[ refused:LIMIT]
+// CLIENT is the forwarded address behind the trusted proxy; a control
+// character or blank of the path shows as '?', so that the line stays one
+// line of six fields; an abandoned request's status is "abandoned", and
+// "-" stands for what was never read.
+std::string accessLine(const http::Seen& s);
+
 }  // namespace sztanga

@@ -156,5 +156,36 @@ TEST(Zdrowie, TheServersOwn503IsAPolishPage) {
     EXPECT_NE(r.body.find("Spróbuj ponownie za chwilę"), std::string::npos) << r.body;
 }
 
+// The access log: one line per request on standard error, with the client's
+// address (behind the trusted proxy, the one it forwarded); the console
+// lines on standard output stay as they are.
+TEST(Zdrowie, TheAccessLogNamesTheClient) {
+    auto s = start({{"SZTANGA_ACCESS_LOG", "1"}, {"SZTANGA_TRUSTED_PROXY", "127.0.0.1"}});
+    ASSERT_TRUE(s->listening()) << s->stderrText();
+    struct Case {
+        std::string from, target;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"127.0.0.1", "/start/", {{"X-Forwarded-For", "203.0.113.8"}}, "access 203.0.113.8 GET /start/ 200 "},
+        {"127.0.0.5", "/start/", {{"X-Forwarded-For", "203.0.113.9"}}, "access 127.0.0.5 GET /start/ 200 "},
+        {"127.0.0.5", "/nie%0Ama%20to/", {}, "access 127.0.0.5 GET /nie?ma?to/ 404 "},
+    };
+    for (const Case& c : cases) {
+        HttpClient h(s->port(), std::chrono::milliseconds(3000), c.from);
+        ASSERT_TRUE(h.sendRequest("GET", c.target, c.headers));
+        EXPECT_GT(h.read().status, 0);
+    }
+    std::string err;
+    for (int i = 0; i < 50; ++i) {
+        err = s->stderrText();
+        if (err.find(cases.back().line) != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (const Case& c : cases) EXPECT_NE(("\n" + err).find("\n" + c.line), std::string::npos) << c.line << "\n" << err;
+    EXPECT_EQ(s->stdoutText().find("access"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace sztanga::test
