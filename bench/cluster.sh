@@ -9,13 +9,20 @@
 #   bench/cluster.sh faults [BUILD] [RUNS] [KINDS]
 #         KINDS from: writer (the writing node killed), instance (a Sztanga
 #         instance killed), partition (a node cut off with nftables, then healed)
+#   bench/cluster.sh recovery [BUILD] [RUNS]  every node killed at once under
+#         writes, brought back by deploy/galera/recover.sh
+#   bench/cluster.sh writes [BUILD] [RUNS]  steady writes, no fault: acknowledged
+#         per second (CL_DB_ARGS: mariadbd options for every node)
 #   bench/cluster.sh all [BUILD]         throughput, then every fault 3 times
 #   bench/cluster.sh smoke [BUILD]       short check for the test command: a
 #         workout recorded through HAProxy is on every node, and still one
 #         after the writing node dies
 # Settings: CL_SECS (throughput seconds per round, 10), CL_FAULT_SECS (writes
 # per fault run, 24), CL_USERS (writing users, 12), CL_PIN=1 (each process
-# on cores of its own, as if on machines of its own; needs 15 cores).
+# on cores of its own, as if on machines of its own; needs 15 cores),
+# CL_INJECT=outage|lost-row (writer kills only: a fault the checks must
+# catch, so that the run fails: no database for the rest of each run, or one
+# acknowledged workout deleted before the check).
 set -euo pipefail
 cmd=${1:-all}
 export CL_BUILD=${2:-${CL_BUILD:-build}}
@@ -34,7 +41,7 @@ fi
 SECS=${CL_SECS:-10}
 FAULT_SECS=${CL_FAULT_SECS:-24}
 USERS=${CL_USERS:-12}
-NAMES=20000
+NAMES=${CL_NAMES:-50000}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 now() { python3 -c 'import time; print(f"{time.monotonic():.3f}")'; }
@@ -104,49 +111,114 @@ throughput() {
     cl_down quiet
 }
 
-# Every acknowledged workout of ACKED must be stored on node N.
+# Every acknowledged workout of ACKED must be stored on node N; the number
+# missing goes to MISSING.  Run in this shell, never in a $(...): its
+# failures must count.
 check_acked() {  # NODE ACKED
-    local n=$1 acked=$2 missing
-    cl_sql "$n" baza -e "SELECT u.login, c.nazwa, r.ciezar FROM trening_rzeczywisty r
+    local n=$1 acked=$2
+    if ! cl_sql "$n" baza -e "SELECT u.login, c.nazwa, r.ciezar FROM trening_rzeczywisty r
         JOIN uzytkownicy u ON u.id_uzytkownik = r.id_uzytkownik
-        JOIN cwiczenie c ON c.id_cwiczenie = r.id_cwiczenia WHERE u.login LIKE 'cl-%'" |
-        tr '\t' ' ' | sort -u >"$CL_DIR/stored.$n"
-    missing=$(cut -d' ' -f1-3 "$acked" | sort -u | comm -23 - "$CL_DIR/stored.$n" | wc -l)
-    [ "$missing" = 0 ] || fail "db$n lacks $missing acknowledged workouts"
-    echo "$missing"
+        JOIN cwiczenie c ON c.id_cwiczenie = r.id_cwiczenia WHERE u.login LIKE 'cl-%'" >"$CL_DIR/stored.raw.$n"; then
+        fail "db$n does not answer: its acknowledged workouts cannot be checked"
+        MISSING="?"
+        return
+    fi
+    tr '\t' ' ' <"$CL_DIR/stored.raw.$n" | sort -u >"$CL_DIR/stored.$n"
+    MISSING=$(cut -d' ' -f1-3 "$acked" | sort -u | comm -23 - "$CL_DIR/stored.$n" | wc -l)
+    [ "$MISSING" = 0 ] || fail "db$n lacks $MISSING acknowledged workouts"
 }
 
-# The longest pause between two acknowledged writes from T on, in seconds.
+# The longest pause in seconds from T on: between T, each acknowledged write
+# after it and the end of the run, so that an outage that lasts to the end
+# counts whole.
 longest_gap() {  # ACKED T
-    awk -v t="$2" '{print $4}' "$1" | sort -n | awk -v t="$2" '
-        $1 >= t - 1 { if (prev != "" && $1 - prev > gap) gap = $1 - prev; prev = $1 }
-        END { printf "%.2f", gap + 0 }'
+    { echo "$2"; awk -v t="$2" '$4 > t {print $4}' "$1"; cat "$1.end"; } | sort -n | awk '
+        NR > 1 && $1 - prev > gap { gap = $1 - prev } { prev = $1 } END { printf "%.2f", gap + 0 }'
 }
 
-writer_start() {  # PREFIX TAG
+# Every 0.2 s until the file STOP exists: each node of NODES that is not in
+# the primary component, as "SECONDS dbN STATUS" lines in OUT.
+watch_primary() {  # OUT STOP NODES...
+    local out=$1 stop=$2 n st
+    shift 2
+    : >"$out"
+    while [ ! -e "$stop" ]; do
+        for n in "$@"; do
+            st=$(cl_wsrep "$n" WSREP_CLUSTER_STATUS)
+            [ "$st" = Primary ] || echo "$(now) db$n ${st:-no-answer}" >>"$out"
+        done
+        sleep 0.2
+    done
+}
+
+writer_start() {  # RUN
     cl_ns client python3 "$here/bench/cluster_writer.py" "$CL_LB" clw "$CL_DIR/acked.$1" "$CL_DIR/fails.$1" \
-        "$FAULT_SECS" "$USERS" "$NAMES" >"$CL_DIR/writer.$1.out" 2>&1 &
+        "$FAULT_SECS" "$USERS" "$NAMES" "$1" >"$CL_DIR/writer.$1.out" 2>&1 &
     WRITER=$!
+}
+
+# After the run: records that were already there on their first try mean
+# the users were not fresh, and such a page proves nothing.
+check_fresh() {  # RUN
+    local stale
+    stale=$(grep -c ' stale ' "$CL_DIR/fails.$1" || true)
+    [ "$stale" = 0 ] || fail "$stale first tries were answered 'already recorded today' in run $1"
 }
 
 fault_writer() {  # RUN
     writer_start "$1"
     sleep 6
-    local t w; t=$(now); w=$(cl_writer)
+    local w; w=$(cl_writer)
+    [ -n "$w" ] || { fail "run $1: HAProxy names no writing node"; wait "$WRITER" || true; return; }
+    local others=() n
+    for n in "${CL_DB_NODES[@]}"; do [ "$n" = "$w" ] || others+=("$n"); done
+    local t; t=$(now)
     cl_db_kill "$w"
+    rm -f "$CL_DIR/watch.stop"
+    watch_primary "$CL_DIR/watch.$1" "$CL_DIR/watch.stop" "${others[@]}" &
+    local watcher=$!
+    if [ "${CL_INJECT:-}" = outage ]; then
+        # A check that must fail: no database for the rest of the run.
+        for n in "${CL_DB_NODES[@]}"; do admin "disable server galera/db$n"; done
+    fi
     wait "$WRITER" || true
-    local gap total n missing=""
+    touch "$CL_DIR/watch.stop"; wait "$watcher" || true
+    if [ "${CL_INJECT:-}" = outage ]; then
+        for n in "${CL_DB_NODES[@]}"; do admin "enable server galera/db$n"; done
+    fi
+    if [ "${CL_INJECT:-}" = lost-row ]; then
+        # A check that must fail: one acknowledged workout deleted behind
+        # the test's back (on a survivor; Galera carries it to the other).
+        local login name
+        read -r login name _ <"$CL_DIR/acked.$1"
+        cl_sql "${others[0]}" baza -e "DELETE r FROM trening_rzeczywisty r JOIN uzytkownicy u ON u.id_uzytkownik = r.id_uzytkownik
+            JOIN cwiczenie c ON c.id_cwiczenie = r.id_cwiczenia WHERE u.login = '$login' AND c.nazwa = '$name'"
+    fi
+    local gap total missing=""
     gap=$(longest_gap "$CL_DIR/acked.$1" "$t")
     total=$(wc -l <"$CL_DIR/acked.$1")
-    for n in "${CL_DB_NODES[@]}"; do
-        [ "$n" = "$w" ] || missing+="${missing:+, }db$n $(check_acked "$n" "$CL_DIR/acked.$1")"
+    for n in "${others[@]}"; do
+        check_acked "$n" "$CL_DIR/acked.$1"
+        missing+="${missing:+, }db$n $MISSING"
     done
-    printf 'writer node db%s killed, run %s: %s acknowledged, longest pause after the kill %s s, now writing: db%s, missing: %s\n' \
-        "$w" "$1" "$total" "$gap" "$(cl_writer)" "$missing"
+    check_fresh "$1"
+    local left
+    left=$(cut -d' ' -f2- "$CL_DIR/watch.$1" | sort -u | paste -sd, -)
+    printf 'writer node db%s killed, run %s: %s acknowledged, longest pause in writes after the kill %s s, survivors outside the primary component: %s, now writing: db%s, missing: %s\n' \
+        "$w" "$1" "$total" "$gap" "${left:-never}" "$(cl_writer)" "$missing"
+    echo "$1 $gap $gap" >>"$CL_DIR/failovers"
+    [ -z "$left" ] || fail "run $1: a survivor left the primary component ($left)"
     awk -v g="$gap" 'BEGIN { exit !(g > 10) }' && fail "the service was away for $gap s after the writer died"
-    # The node comes back and catches up from the others.
-    cl_db_start "$w" >/dev/null 2>&1 || fail "db$w did not rejoin"
+    # The node comes back and catches up from the others; the writer stays
+    # the writer meanwhile (its donor, when it is one, keeps serving).
+    local before after
+    before=$(cl_writer)
+    cl_db_start "$w" >/dev/null || fail "db$w did not rejoin"
     cl_lb_wait_up "galera/db$w" || fail "HAProxy does not take db$w back"
+    sleep 2
+    after=$(cl_writer)
+    [ "$after" = "$before" ] || fail "run $1: the writer moved from db$before to db$after while db$w rejoined"
+    grep -h "requested state transfer" "$CL_DIR/db$w/data/err.log" | tail -n1 | sed 's/.*WSREP: /  rejoin: /'
 }
 
 fault_instance() {  # RUN
@@ -159,7 +231,8 @@ fault_instance() {  # RUN
     gap=$(longest_gap "$CL_DIR/acked.$1" "$t")
     total=$(wc -l <"$CL_DIR/acked.$1")
     denied=$(grep -c denied "$CL_DIR/fails.$1" || true)
-    m=$(check_acked 1 "$CL_DIR/acked.$1")
+    check_acked "$(cl_writer)" "$CL_DIR/acked.$1"; m=$MISSING
+    check_fresh "$1"
     printf 'instance killed, run %s: %s acknowledged, %s pages asked for a new login, longest pause %s s, missing %s\n' \
         "$1" "$total" "$denied" "$gap" "$m"
     local after
@@ -174,6 +247,7 @@ fault_partition() {  # RUN
     sleep 4
     # The writing node loses the others: every packet on its link is dropped.
     local c; c=$(cl_writer)
+    [ -n "$c" ] || { fail "run $1: HAProxy names no writing node"; wait "$WRITER" || true; return; }
     cl_ns "db$c" nft -f - <<'NFT'
 table inet cut {
   chain in { type filter hook input priority 0; policy accept; iifname "eth0" drop; }
@@ -202,11 +276,86 @@ NFT
     total=$(wc -l <"$CL_DIR/acked.$1")
     for n in 1 2 3; do cl_checksums "$n" >"$CL_DIR/sum.$n"; done
     cmp -s "$CL_DIR/sum.1" "$CL_DIR/sum.2" && cmp -s "$CL_DIR/sum.1" "$CL_DIR/sum.3" || same=no
-    m=$(check_acked "$c" "$CL_DIR/acked.$1")
+    check_acked "$c" "$CL_DIR/acked.$1"; m=$MISSING
+    check_fresh "$1"
     printf 'writing node db%s cut off, run %s: it went %s, a direct write refused: %s; %s acknowledged meanwhile; after healing: %s, size %s, missing on it %s, checksums identical: %s\n' \
         "$c" "$1" "$status" "$refused" "$total" "$(cl_wsrep "$c" WSREP_LOCAL_STATE_COMMENT)" "$(cl_wsrep "$c" WSREP_CLUSTER_SIZE)" "$m" "$same"
-    [ "$same" = yes ] || fail "tables differ between the nodes after healing"
+    [ "$same" = yes ] || fail "tables differ between the nodes after healing: $(diff "$CL_DIR/sum.1" "$CL_DIR/sum.2"; diff "$CL_DIR/sum.1" "$CL_DIR/sum.3")"
     cl_lb_wait_up "galera/db$c" || fail "HAProxy does not take db$c back"
+}
+
+# Every node killed at once under steady writes, then brought back with
+# deploy/galera/recover.sh: each node's position recovered, the highest
+# marked safe and bootstrapped, the others started from theirs.  Every
+# acknowledged workout must be on every node, and the tables equal.
+recovery() {  # RUNS
+    local runs=${1:-1} r
+    CL_APPS=3 cl_up
+    seed_names
+    echo "[load: $(cut -d' ' -f1-3 /proc/loadavg)]"
+    for r in $(seq 1 "$runs"); do recovery_run "recovery$r"; done
+    cl_down quiet
+}
+
+recovery_run() {  # RUN
+    writer_start "$1"
+    sleep 6
+    local n t0 positions=() states=""
+    # Within milliseconds of one another, as in a power cut.
+    for n in "${CL_DB_NODES[@]}"; do cl_db_kill "$n"; done
+    wait "$WRITER" || true
+    for n in "${CL_DB_NODES[@]}"; do
+        states+="db$n $(sed -nE 's/^(seqno|safe_to_bootstrap): *//p' "$CL_DIR/db$n/data/grastate.dat" | paste -sd/ -); "
+    done
+    t0=$(now)
+    local p
+    for n in "${CL_DB_NODES[@]}"; do
+        p=$(cl_ns "db$n" "$here/deploy/galera/recover.sh" position -- --defaults-file="$CL_DIR/db$n/my.cnf" --user=mysql) ||
+            { fail "db$n: no position recovered"; return; }
+        positions+=("$p")
+    done
+    local first
+    first=$("$here/deploy/galera/recover.sh" pick "${positions[@]}") || { fail "no node to bootstrap from"; return; }
+    "$here/deploy/galera/recover.sh" mark-safe "$CL_DIR/db$first/data" || fail "db$first not marked safe"
+    cl_db_start "$first" bootstrap "${positions[$((first - 1))]}" >/dev/null 2>&1 || fail "db$first did not bootstrap"
+    for n in "${CL_DB_NODES[@]}"; do
+        [ "$n" = "$first" ] || cl_db_start "$n" join "${positions[$((n - 1))]}" >/dev/null 2>&1 || fail "db$n did not rejoin"
+    done
+    for n in "${CL_DB_NODES[@]}"; do cl_lb_wait_up "galera/db$n" || fail "HAProxy does not take db$n back"; done
+    local took total missing="" same=yes
+    took=$(awk -v a="$t0" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')
+    total=$(wc -l <"$CL_DIR/acked.$1")
+    for n in "${CL_DB_NODES[@]}"; do
+        check_acked "$n" "$CL_DIR/acked.$1"
+        missing+="${missing:+, }db$n $MISSING"
+        cl_checksums "$n" >"$CL_DIR/sum.$n"
+    done
+    check_fresh "$1"
+    cmp -s "$CL_DIR/sum.1" "$CL_DIR/sum.2" && cmp -s "$CL_DIR/sum.1" "$CL_DIR/sum.3" || same=no
+    [ "$same" = yes ] || fail "tables differ between the nodes after the recovery"
+    printf 'all nodes killed, run %s: grastate.dat said %s positions %s, bootstrapped db%s, all synced in %s s; %s acknowledged, missing: %s, checksums identical: %s\n' \
+        "$1" "$states" "${positions[*]}" "$first" "$took" "$total" "$missing" "$same"
+}
+
+# Steady writes without a fault: acknowledged workouts per second, RUNS
+# times (CL_DB_ARGS adds mariadbd options to every node, for instance
+# --innodb-flush-log-at-trx-commit=1).
+writes() {  # RUNS
+    local runs=${1:-3} r total
+    CL_APPS=3 cl_up
+    seed_names
+    echo "[load: $(cut -d' ' -f1-3 /proc/loadavg)] ${CL_DB_ARGS:-node.cnf as it is}"
+    for r in $(seq 1 "$runs"); do
+        writer_start "writes$r"
+        wait "$WRITER" || true
+        total=$(wc -l <"$CL_DIR/acked.writes$r")
+        check_acked "$(cl_writer)" "$CL_DIR/acked.writes$r"
+        check_fresh "writes$r"
+        printf 'steady writes, run %s: %s acknowledged in %s s, %s per second, missing %s\n' "$r" "$total" "$FAULT_SECS" \
+            "$(awk -v n="$total" -v s="$FAULT_SECS" 'BEGIN { printf "%.0f", n / s }')" "$MISSING"
+    done
+    echo "[load after: $(cut -d' ' -f1-3 /proc/loadavg)]"
+    cl_down quiet
 }
 
 faults() {
@@ -214,9 +363,15 @@ faults() {
     CL_APPS=3 cl_up
     seed_names
     echo "[load: $(cut -d' ' -f1-3 /proc/loadavg)]"
+    : >"$CL_DIR/failovers"
     for kind in $kinds; do
         for r in $(seq 1 "$runs"); do "fault_$kind" "$kind$r"; done
     done
+    if [ -s "$CL_DIR/failovers" ]; then
+        sort -k3 -n "$CL_DIR/failovers" | awk '{ g[NR] = $3 } END {
+            printf "writer kills: %d; longest pause in writes after the kill: min %.2f s, median %.2f s, max %.2f s\n", NR, g[1], g[int((NR + 1) / 2)], g[NR] }'
+    fi
+    echo "[load after: $(cut -d' ' -f1-3 /proc/loadavg)]"
     cl_down quiet
 }
 
@@ -278,6 +433,8 @@ up) trap - EXIT; CL_KEEP=1 cl_up ;;
 down) trap - EXIT; cl_down ;;
 throughput) throughput ;;
 faults) faults "${3:-3}" "${4:-writer instance partition}" ;;
+recovery) recovery "${3:-1}" ;;
+writes) writes "${3:-3}" ;;
 all) throughput; faults 3 ;;
 smoke) smoke ;;
 *) echo "usage: $0 up|down|throughput|faults|all|smoke [BUILD]" >&2; exit 2 ;;

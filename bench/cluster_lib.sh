@@ -87,24 +87,39 @@ cl_wsrep() {  # NODE VARIABLE
     cl_sql "$1" -e "SHOW GLOBAL STATUS LIKE '$2'" 2>/dev/null | cut -f2 || true
 }
 
-cl_db_start() {  # NODE [bootstrap]
-    local n=$1 boot=${2:-}
-    local d="$CL_DIR/db$n" addr peers="" m
+# Starts node N: with "bootstrap" as a new cluster (the first node, or the
+# one chosen after every node stopped), from POSITION when given.  A node
+# that died (grastate.dat says seqno -1) first recovers its position from
+# its own log (deploy/galera/recover.sh), so that it rejoins by an
+# incremental transfer from a donor's cache instead of a full copy.
+cl_db_start() {  # NODE [bootstrap|join] [POSITION]
+    local n=$1 boot=${2:-} startpos=${3:-}
+    [ "$boot" = bootstrap ] || boot=""
+    local d="$CL_DIR/db$n" addr peers="" donors="" m
     addr=$(cl_db_addr "$n")
     for m in "${CL_DB_NODES[@]}"; do peers+="${peers:+,}$(cl_db_addr "$m")"; done
+    # Donors: the other nodes, the last in HAProxy's order first.  The writer
+    # is the first node up in that order, so a rejoining node takes its
+    # state from a standby where one is up (the trailing comma allows any).
+    for m in $(printf '%s\n' "${CL_DB_NODES[@]}" | sort -rn); do [ "$m" = "$n" ] || donors+="db$m,"; done
     # The server runs as mysql, as a packaged one does: the rsync daemon of a
     # state transfer then writes the joiner's files as that user too.
     mkdir -p "$d/data"
     chown -R mysql:mysql "$d"
     sed -e "s#@DATADIR@#$d/data#g" -e "s#@ADDRESS@#$addr#g" -e "s#@PEERS@#$peers#g" -e "s#@NAME@#db$n#g" \
-        "$here/deploy/galera/node.cnf" >"$d/my.cnf"
+        -e "s#@DONORS@#$donors#g" "$here/deploy/galera/node.cnf" >"$d/my.cnf"
     if [ ! -d "$d/data/mysql" ]; then
         mariadb-install-db --defaults-file="$d/my.cnf" --user=mysql --auth-root-authentication-method=normal \
             --skip-test-db --skip-name-resolve --wsrep-on=OFF >"$d/install.log" 2>&1
     fi
+    if [ -z "$startpos" ] && [ -f "$d/data/grastate.dat" ] && grep -Eq '^seqno: *-1' "$d/data/grastate.dat"; then
+        startpos=$(cl_ns "db$n" "$here/deploy/galera/recover.sh" position -- --defaults-file="$d/my.cnf" --user=mysql) ||
+            { cl_log "db$n: no position recovered"; return 1; }
+        cl_log "db$n recovered position $startpos"
+    fi
     # shellcheck disable=SC2086
     cl_ns "db$n" $(cl_pin_prefix "db$n") setsid mariadbd --defaults-file="$d/my.cnf" --user=mysql ${boot:+--wsrep-new-cluster} \
-        </dev/null >"$d/out.log" 2>&1 9>&- &
+        ${startpos:+--wsrep_start_position=$startpos} ${CL_DB_ARGS:-} </dev/null >"$d/out.log" 2>&1 9>&- &
     echo $! >"$d/mariadbd.pid"; disown
     local i
     for i in $(seq 1 600); do
@@ -180,12 +195,19 @@ cl_lb_wait_up() {
     cl_log "HAProxy does not count $1 as up"; return 1
 }
 
-# The Galera node that writes now: the one HAProxy's stick table names.
+# The Galera node that writes now: the one HAProxy's stick table names.  A
+# read of the table can come back empty (the socket's answer cut short, or
+# no entry yet): read again for up to 3 s, and print nothing rather than a
+# guess, so that a "writer" kill never hits a standby.
 cl_writer() {
-    local n
-    n=$(echo "show table galera" | socat - "UNIX-CONNECT:$CL_DIR/lb/admin.sock" 2>/dev/null |
-        sed -n 's/.*server_key=db\([0-9]*\).*/\1/p' | head -1)
-    echo "${n:-1}"
+    local n="" i
+    for i in $(seq 1 30); do
+        n=$(echo "show table galera" | socat -t 2 - "UNIX-CONNECT:$CL_DIR/lb/admin.sock" 2>/dev/null |
+            sed -n 's/.*server_key=db\([0-9]*\).*/\1/p' | awk 'NR == 1')
+        [ -n "$n" ] && break
+        sleep 0.1
+    done
+    echo "$n"
 }
 
 cl_app_kill() { ip netns pids "sz-app$1" 2>/dev/null | xargs -r kill -9 2>/dev/null || true; }
@@ -253,8 +275,11 @@ cl_down() {
     [ "${1:-}" = quiet ] || cl_log "down: nothing left"
 }
 
-# Tables' checksums on one node, one line per table.
+# Tables' checksums on one node, one line per table: every base table of
+# baza, whatever the migrations added.
 cl_checksums() {
-    cl_sql "$1" baza -e "CHECKSUM TABLE uzytkownicy, zmiany, cwiczenie, trening_cel, trening_rzeczywisty, wymiary" |
-        awk '{print $1, $2}'
+    local tables
+    tables=$(cl_sql "$1" -e "SELECT GROUP_CONCAT(CONCAT('baza.\`', TABLE_NAME, '\`') ORDER BY TABLE_NAME)
+        FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'baza' AND TABLE_TYPE = 'BASE TABLE'")
+    cl_sql "$1" baza -e "CHECKSUM TABLE $tables" | awk '{print $1, $2}'
 }

@@ -3,13 +3,20 @@
 user of its own, record workouts for SECONDS (one shared exercise PREFIX-N per
 POST, so no two POSTs of a user share a day's record).  A client whose
 session is gone (its instance died) logs in again through HAProxy and goes
-on.  Every POST answered with status 200 and a whole page that is not the
-access-denied page is acknowledged and written to OUT as
+on.  A POST is acknowledged when it was answered with status 200 and the
+log's own page: not the access-denied page, and not a message page.  The
+"already recorded today" message counts only as the answer to a retry of a
+record whose earlier attempt failed (that attempt was stored after all); as
+the answer to a first attempt it means the record was there before this run,
+so it is a failure ("stale") and never an acknowledgement.  Acknowledged
+POSTs are written to OUT as
     LOGIN NAME WEIGHT MONOTONIC_SECONDS
 and every failed attempt to FAILS as "MONOTONIC_SECONDS reason", so that the
-caller can tell how long the service was away.
-    bench/cluster_writer.py HOST PREFIX OUT FAILS SECONDS USERS NAMES
-Logins are cl-1 .. cl-USERS with password haslo-LOGIN (registered first).
+caller can tell how long the service was away.  At the end, the monotonic
+time the run stopped goes to OUT.end.
+    bench/cluster_writer.py HOST PREFIX OUT FAILS SECONDS USERS NAMES [RUN]
+Logins are cl-RUN-1 .. cl-RUN-USERS (cl-1 .. without RUN) with password
+haslo-LOGIN, registered first: each run writes as users of its own.
 """
 import http.client
 import sys
@@ -18,6 +25,7 @@ import time
 import urllib.parse
 
 DENIED = "Brak dostępu".encode()
+MESSAGE = b'class="komunikat"'
 
 
 class Browser:
@@ -59,16 +67,18 @@ class Browser:
 def main():
     host, prefix, out, fails_out = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
     seconds, users, names = float(sys.argv[5]), int(sys.argv[6]), int(sys.argv[7])
+    run = sys.argv[8] if len(sys.argv) > 8 else ""
     lock = threading.Lock()
     acked, fails = [], []
     stop = time.monotonic() + seconds
 
     def worker(k):
-        login = f"cl-{k}"
+        login = f"cl-{run}-{k}" if run else f"cl-{k}"
         fields = {"Login": login, "Haslo": f"haslo-{login}"}
         b = Browser(host)
         b.request("/rejestracja/", fields)
         logged = False
+        retry = False  # the record n was tried before and failed
         n = k
         while time.monotonic() < stop and n <= names:
             if not logged:
@@ -86,12 +96,19 @@ def main():
                                                   "Ciezar": str(weight), "Powtorzenia": "5", "Serie": "3"})
             now = time.monotonic()
             whole = status == 200 and page.rstrip().endswith(b"</html>")
-            if whole and DENIED not in page:
+            message = whole and MESSAGE in page
+            if whole and DENIED not in page and (not message or retry):
                 with lock:
                     acked.append(f"{login} {prefix}-{n} {weight} {now:.3f}")
                 n += users
+                retry = False
                 time.sleep(0.005)
+            elif message and DENIED not in page:
+                with lock:
+                    fails.append(f"{now:.3f} stale {login} {prefix}-{n}")
+                n += users
             else:
+                retry = True
                 if whole:
                     logged = False  # the session is gone: log in again
                 with lock:
@@ -109,6 +126,8 @@ def main():
         t.join()
     with open(out, "w") as f:
         f.write("".join(line + "\n" for line in acked))
+    with open(out + ".end", "w") as f:
+        f.write(f"{time.monotonic():.3f}\n")
     with open(fails_out, "w") as f:
         f.write("".join(line + "\n" for line in fails))
     print(f"writer: acknowledged {len(acked)}, failed attempts {len(fails)}")
