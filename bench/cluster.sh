@@ -303,6 +303,7 @@ recovery_run() {  # RUN
     local n t0 positions=() states=""
     # Within milliseconds of one another, as in a power cut.
     for n in "${CL_DB_NODES[@]}"; do cl_db_kill "$n"; done
+    cl_log "run $1: every node killed"
     wait "$WRITER" || true
     for n in "${CL_DB_NODES[@]}"; do
         states+="db$n $(sed -nE 's/^(seqno|safe_to_bootstrap): *//p' "$CL_DIR/db$n/data/grastate.dat" | paste -sd/ -); "
@@ -314,12 +315,13 @@ recovery_run() {  # RUN
             { fail "db$n: no position recovered"; return; }
         positions+=("$p")
     done
+    cl_log "run $1: positions ${positions[*]}"
     local first
     first=$("$here/deploy/galera/recover.sh" pick "${positions[@]}") || { fail "no node to bootstrap from"; return; }
     "$here/deploy/galera/recover.sh" mark-safe "$CL_DIR/db$first/data" || fail "db$first not marked safe"
-    cl_db_start "$first" bootstrap "${positions[$((first - 1))]}" >/dev/null 2>&1 || fail "db$first did not bootstrap"
+    cl_db_start "$first" bootstrap "${positions[$((first - 1))]}" || fail "db$first did not bootstrap"
     for n in "${CL_DB_NODES[@]}"; do
-        [ "$n" = "$first" ] || cl_db_start "$n" join "${positions[$((n - 1))]}" >/dev/null 2>&1 || fail "db$n did not rejoin"
+        [ "$n" = "$first" ] || cl_db_start "$n" join "${positions[$((n - 1))]}" || fail "db$n did not rejoin"
     done
     for n in "${CL_DB_NODES[@]}"; do cl_lb_wait_up "galera/db$n" || fail "HAProxy does not take db$n back"; done
     local took total missing="" same=yes
