@@ -69,7 +69,7 @@ test('import a Hevy file on a phone: preview, mapping, commit, results', { skip 
   assert.equal(await page.getByRole('group', { name: /Landmine Row/ }).getByLabel('Ćwiczenie w Sztandze').inputValue(),
     'Wiosłowanie sztangą w opadzie tułowia');
   await kliknij(page, page.getByRole('button', { name: 'Zapisz import' }));
-  assert.match(await page.getByRole('status').innerText(), /Import zapisany\. Dodano 4 zapisów treningów \(5 serii, 1 notatek\), 1 nowych ćwiczeń własnych/);
+  assert.match(await page.getByRole('status').innerText(), /Import zapisany\. Dodano 4 zapisów treningów, 1 nowych ćwiczeń własnych\. Zachowane serie: 5, notatki dni: 1\./);
   await obejrzyj(page, '63-import-zapisany');
 
   await kliknij(page, page.getByRole('link', { name: 'Zobacz wyniki' }));
