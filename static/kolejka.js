@@ -194,8 +194,9 @@
     li.setAttribute('data-stan', stanTeraz);
     var opis = document.createElement('span');
     var p = x.pola;
-    opis.textContent = p.Nazwa + ': ' + (x.trasa === SERIA ? 'seria ' + p.Ciezar + ' kg × ' + p.Powtorzenia
-      : p.Powtorzenia + ' × ' + p.Ciezar + ' kg × ' + p.Serie) + ', ' + dataPolska(x.dzien) + ' — ';
+    var kg = String(p.Ciezar).replace('.', ',');  // as the pages write weights
+    opis.textContent = p.Nazwa + ': ' + (x.trasa === SERIA ? 'seria ' + kg + ' kg × ' + p.Powtorzenia
+      : p.Powtorzenia + ' × ' + kg + ' kg × ' + p.Serie) + ', ' + dataPolska(x.dzien) + ' — ';
     var stan = document.createElement('strong');
     stan.className = 'stan';
     stan.textContent = OPIS_STANU[stanTeraz] || stanTeraz;

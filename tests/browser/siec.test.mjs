@@ -216,7 +216,7 @@ test('offline sets of a past day wait on the day page and are recorded once, for
     await f.getByRole('button', { name: 'Dodaj serię' }).click();
   }
   await page.waitForFunction(() => document.querySelectorAll('#czekajace li[data-stan="czeka"]').length === 2);
-  assert.match(await page.locator('#czekajace').innerText(), /Przysiad bułgarski: seria 62[,.]5 kg × 6, \d\d\.\d\d\.\d{4} — czeka na sieć/);
+  assert.match(await page.locator('#czekajace').innerText(), /Przysiad bułgarski: seria 62,5 kg × 6, \d\d\.\d\d\.\d{4} — czeka na sieć/);
   await page.reload();
   assert.match(await page.locator('#bez-sieci').innerText(), /^Bez sieci — dane z /);
   await context.setOffline(false);
