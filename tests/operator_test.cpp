@@ -139,7 +139,8 @@ TEST(Zdrowie, RefusesToStartOnAnotherSchemaVersion) {
 
 TEST(Zdrowie, TheServersOwn503IsAPolishPage) {
     // One connection per address: the second from it is refused at once.
-    auto s = start({{"SZTANGA_HTTP_MAX_PER_ADDRESS", "1"}});
+    const std::uint16_t metricsPort = freePort();
+    auto s = start({{"SZTANGA_HTTP_MAX_PER_ADDRESS", "1"}, {"SZTANGA_METRICS_PORT", std::to_string(metricsPort)}});
     ASSERT_TRUE(s->listening()) << s->stderrText();
     // A connection busy with a body that is not whole yet is not closed to
     // make room: the next one from the address is refused at once.
@@ -154,6 +155,10 @@ TEST(Zdrowie, TheServersOwn503IsAPolishPage) {
     EXPECT_EQ(r.header("Content-Type"), "text/html; charset=utf-8");
     EXPECT_NE(r.body.find("<html lang=\"pl\">"), std::string::npos) << r.body;
     EXPECT_NE(r.body.find("Spróbuj ponownie za chwilę"), std::string::npos) << r.body;
+    // The refusal is counted under its limit.
+    const std::string m = httpGet(metricsPort, "/metrics").body;
+    EXPECT_EQ(sample(m, "sztanga_refusals_total{limit=\"connections_per_address\"}"), 1) << m;
+    EXPECT_EQ(sample(m, "sztanga_http_requests_total{route=\"-\",code=\"503\"}"), 1) << m;
 }
 
 // The access log: one line per request on standard error, with the client's
