@@ -321,7 +321,8 @@ const HostileValue kHostileValues[] = {
 // statements that store it.  (A number the database refuses abandons the
 // request by design; those rules are tested with their handlers.)
 const char* const kTextFields[] = {"Login", "Haslo", "Nazwa", "Rodzaj", "Opis", "Zdjecie", "NazwaUsun",
-                                   "rodzaj_treningu", "Fraza", "NowaNazwa", "Cel", "Cwiczenie", "Notatka", "Klucz"};
+                                   "rodzaj_treningu", "Fraza", "NowaNazwa", "Cel", "Cwiczenie", "Notatka", "Klucz", "Data", "NowaData",
+                                   "Seria", "RPE", "Czas", "Jednostka", "Podglad"};
 const char* const kOtherFields[] = {"talia=5", "biodra=5", "waga=5", "co_ile_ciezar=5", "ciezar_dodaj=5",
                                     "powtorzenie_dodaj=5", "co_ile_powtorzenie=5", "Powtorzenia=5", "Ciezar=5",
                                     "Serie=5", "Akcja=zatwierdz"};
