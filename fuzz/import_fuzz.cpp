@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "dane/csv.h"
-#include "dane/pola.h"
-#include "dane/wczytaj.h"
+#include "wymiana/csv.h"
+#include "wymiana/pola.h"
+#include "wymiana/wczytaj.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace sztanga::dane;
+    using namespace sztanga::wymiana;
     const std::string_view t(reinterpret_cast<const char*>(data), size);
 
     auto v = wczytaj(t);

@@ -12,7 +12,7 @@
 #include "accounts/stan.h"
 #include "base/console.h"
 #include "base/env.h"
-#include "dane/schowek.h"
+#include "wymiana/schowek.h"
 #include "db/baza.h"
 #include "db/schema_fit.h"
 #include "http/server_options.h"
@@ -66,7 +66,7 @@ int main(int argc, char**) {
         limitsFromEnv(app);
         // Imported files waiting for their commit: one per user, 30 minutes,
         // 32 and 64 MB in all.
-        dane::Schowek pendingImports;
+        wymiana::Schowek pendingImports;
         http::Router router = makeRouter(app, konta, pendingImports);
 
         // A database of another schema version is refused before serving; one

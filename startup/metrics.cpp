@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/env.h"
-#include "dane/schowek.h"
+#include "wymiana/schowek.h"
 #include "http/client_address.h"
 #include "server/sesje.h"
 
@@ -30,7 +30,7 @@ void slots(base::Metrics& m, const std::string& prefix, const std::string& what,
 
 }  // namespace
 
-void registerReadings(base::Metrics& m, App& app, StanKont& konta, dane::Schowek& imports) {
+void registerReadings(base::Metrics& m, App& app, StanKont& konta, wymiana::Schowek& imports) {
     m.httpLimits({"connections_per_address", "large_bodies", "head_size", "body_size", "form_pairs", "response_size"});
     const std::string refusals = "sztanga_refusals_total";
     const std::string help = "Requests and connections refused by a limit, by limit.";

@@ -10,14 +10,14 @@
 
 namespace sztanga {
 
-namespace dane {
+namespace wymiana {
 class Schowek;
 }
 
 // Registers the readings of the database slots, the hashing queue, the
 // limits' refusals, the sessions and the waiting imports, and the HTTP
 // layer's limits.
-void registerReadings(base::Metrics& m, App& app, StanKont& konta, dane::Schowek& imports);
+void registerReadings(base::Metrics& m, App& app, StanKont& konta, wymiana::Schowek& imports);
 
 // The metrics server from SZTANGA_METRICS_PORT (unset or 0: none) on
 // SZTANGA_METRICS_ADDRESS (default 127.0.0.1), listening already; its run()

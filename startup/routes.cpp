@@ -12,9 +12,9 @@
 #include "catalogue/opis_cwiczenia.h"
 #include "catalogue/szukaj.h"
 #include "catalogue/usun_cwiczenie.h"
-#include "dane/eksport.h"
-#include "dane/import.h"
-#include "dane/limity.h"
+#include "wymiana/eksport.h"
+#include "wymiana/import.h"
+#include "wymiana/limity.h"
 #include "http/static_files.h"
 #include "progress/obwody.h"
 #include "progress/wymiary.h"
@@ -36,7 +36,7 @@
 
 namespace sztanga {
 
-http::Router makeRouter(App& app, StanKont& konta, dane::Schowek& importy) {
+http::Router makeRouter(App& app, StanKont& konta, wymiana::Schowek& importy) {
     http::Router r;
     // A request's console lines go out together when its handler returns or
     // the request is abandoned (base::GatheredLines).
@@ -92,7 +92,7 @@ http::Router makeRouter(App& app, StanKont& konta, dane::Schowek& importy) {
     // The one route that takes a large body: an uploaded file and the
     // multipart framing around it.
     http::RouteOptions plik;
-    plik.body = plik.formBody = dane::kNajwiekszyPlik + 64 * 1024;
+    plik.body = plik.formBody = wymiana::kNajwiekszyPlik + 64 * 1024;
     plik.tooLargePage = stronaZaDuzegoPliku;
     r.handle("/import/",
              [&app, &importy](http::Response& w, http::Request& q) {

@@ -1,7 +1,7 @@
 #pragma once
 // The route table.
 #include "accounts/stan.h"
-#include "dane/schowek.h"
+#include "wymiana/schowek.h"
 #include "http/router.h"
 #include "server/app.h"
 
@@ -10,6 +10,6 @@ namespace sztanga {
 // Every route of the application, in registration order; the accounts'
 // pages get `konta`, the import `importy` (its read files between the
 // preview and the commit).
-http::Router makeRouter(App& app, StanKont& konta, dane::Schowek& importy);
+http::Router makeRouter(App& app, StanKont& konta, wymiana::Schowek& importy);
 
 }  // namespace sztanga

@@ -10,7 +10,7 @@
 
 #include "accounts/stan.h"
 #include "base/console.h"
-#include "dane/schowek.h"
+#include "wymiana/schowek.h"
 #include "db/baza.h"
 #include "http/http.h"
 #include "http/router.h"
@@ -62,7 +62,7 @@ public:
 
     Templates templates;
     Sesje sesje;
-    dane::Schowek pendingImports;
+    wymiana::Schowek pendingImports;
     db::Connector connector;
     base::MemoryConsole console;
     App app;

@@ -1,22 +1,22 @@
 // Reading each format the import takes, and folding its sets into one record
-// per exercise and day; the files of dane/przyklady/ hold the awkward cases.
+// per exercise and day; the files of wymiana/przyklady/ hold the awkward cases.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "dane/csv.h"
-#include "dane/nazwy.h"
-#include "dane/pola.h"
-#include "dane/wczytaj.h"
+#include "wymiana/csv.h"
+#include "wymiana/nazwy.h"
+#include "wymiana/pola.h"
+#include "wymiana/wczytaj.h"
 #include "tests/support/www.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 namespace {
 
 std::string przyklad(const std::string& nazwa) {
-    return test::readFile(std::string(SZTANGA_SOURCE_DIR) + "/dane/przyklady/" + nazwa);
+    return test::readFile(std::string(SZTANGA_SOURCE_DIR) + "/wymiana/przyklady/" + nazwa);
 }
 
 // A record as "name day kg reps sets", the weight as the export writes it.
@@ -382,9 +382,9 @@ TEST(Csv, FormulasKeptAsText) {
 }
 
 }  // namespace
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 namespace {
 
 // Every Polish name of the table is a shared exercise of the seed.
@@ -456,4 +456,4 @@ TEST(Wczytaj, KeepsEverySetBesideTheRecords) {
 }
 
 }  // namespace
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

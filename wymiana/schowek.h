@@ -17,9 +17,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "dane/wczytany.h"
+#include "wymiana/wczytany.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 class Schowek {
 public:
@@ -93,4 +93,4 @@ private:
     std::unordered_map<std::string, Kolejka::iterator> uzytkownicy_;
 };
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

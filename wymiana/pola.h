@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 // "2025-09-15", "2025-09-15 07:48:00", "2025-09-15T07:48" or "15 Sep 2025,
 // 07:48" (English month abbreviations) as "2025-09-15"; nothing for text
@@ -36,4 +36,4 @@ std::optional<unsigned> znakSterujacy(std::string_view s);
 // "nazwa ćwiczenia zawiera znak sterujący U+0000", for that character.
 std::string oZnakuSterujacym(unsigned znak);
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

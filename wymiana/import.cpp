@@ -8,7 +8,7 @@
 //
 // A page beside the original ones: none of its output is fixed for
 // compatibility.
-#include "dane/import.h"
+#include "wymiana/import.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,11 +21,11 @@
 
 #include "base/abandon.h"
 #include "base/console.h"
-#include "dane/limity.h"
-#include "dane/podglad.h"
-#include "dane/schowek.h"
-#include "dane/wczytaj.h"
-#include "dane/zapis.h"
+#include "wymiana/limity.h"
+#include "wymiana/podglad.h"
+#include "wymiana/schowek.h"
+#include "wymiana/wczytaj.h"
+#include "wymiana/zapis.h"
 #include "db/baza.h"
 #include "pages/daty.h"
 #include "server/render.h"
@@ -79,7 +79,7 @@ struct StronaImportu {
     std::int64_t ZapisanoRekordow = 0, ZapisanoPomiarow = 0, ZapisanoPlanu = 0, ZapisanoCwiczen = 0;
     std::int64_t ZapisanoSerii = 0, ZapisanoNotatek = 0;
     bool ZapisanoUstawienia = false;
-    std::int64_t NajwiekszyPlik = static_cast<std::int64_t>(dane::kNajwiekszyPlik);
+    std::int64_t NajwiekszyPlik = static_cast<std::int64_t>(wymiana::kNajwiekszyPlik);
 };
 
 }  // namespace
@@ -157,15 +157,15 @@ std::string liczbaPolska(double v) {
 
 // The file read in the unit the preview's form chose ("Jednostka" "lb"),
 // when the file does not name its own.
-std::shared_ptr<const dane::Wczytany> wJednostce(std::shared_ptr<const dane::Wczytany> w, const http::Request& r,
+std::shared_ptr<const wymiana::Wczytany> wJednostce(std::shared_ptr<const wymiana::Wczytany> w, const http::Request& r,
                                                   bool& funty) {
     funty = w->jednostkaNieznana && r.formValue("Jednostka") == "lb";
     if (!funty) return w;
-    return std::make_shared<const dane::Wczytany>(dane::wFuntach(*w));
+    return std::make_shared<const wymiana::Wczytany>(wymiana::wFuntach(*w));
 }
 
-void pokaz(db::Baza& b, const std::string& id, const std::string& token, const dane::Wczytany& w,
-           const dane::Podglad& p, StronaImportu& s) {
+void pokaz(db::Baza& b, const std::string& id, const std::string& token, const wymiana::Wczytany& w,
+           const wymiana::Podglad& p, StronaImportu& s) {
     s.Podglad = true;
     if (w.jednostkaNieznana) {
         s.PytajOJednostke = true;
@@ -173,9 +173,9 @@ void pokaz(db::Baza& b, const std::string& id, const std::string& token, const d
             const auto& x = *w.probka;
             s.Probka = "wiersz " + std::to_string(x.linia) + ", " + x.nazwa + ": " + liczbaPolska(x.ciezar) + " × " +
                        std::to_string(x.powtorzenia);
-            s.ProbkaKg = zPrzecinkiem(dane::kgDoSetnych(x.ciezar)) + " kg × " + std::to_string(x.powtorzenia);
+            s.ProbkaKg = zPrzecinkiem(wymiana::kgDoSetnych(x.ciezar)) + " kg × " + std::to_string(x.powtorzenia);
             s.ProbkaLb =
-                zPrzecinkiem(dane::kgDoSetnych(x.ciezar * dane::kFunt)) + " kg × " + std::to_string(x.powtorzenia);
+                zPrzecinkiem(wymiana::kgDoSetnych(x.ciezar * wymiana::kFunt)) + " kg × " + std::to_string(x.powtorzenia);
         }
     }
     s.Token = token;
@@ -198,7 +198,7 @@ void pokaz(db::Baza& b, const std::string& id, const std::string& token, const d
     for (const auto& n : p.nazwy) nieznanych += !n.znana && !n.zKopii;
     // Past the bound the preview says so (p.bledy) instead of a form too
     // large for one page.
-    const bool zaDuzo = nieznanych > dane::kLimitNieznanychNazw;
+    const bool zaDuzo = nieznanych > wymiana::kLimitNieznanychNazw;
     if (nieznanych && !zaDuzo) {
         db::Result r = b.query(kWidoczne, {db::text(id)});
         while (r.next()) widoczne.push_back(r.text(0));
@@ -216,8 +216,8 @@ void pokaz(db::Baza& b, const std::string& id, const std::string& token, const d
         Nieznana x{std::to_string(n.indeks), n.zPliku, n.rodzaj, ile(n.rekordow), {}};
         x.Opcje.reserve(widoczne.size() + 2);
         // Short, so that a phone's narrow list shows them whole (the name stands beside).
-        x.Opcje.push_back({dane::kNowe, "Nowe własne", n.wybor == dane::kNowe});
-        x.Opcje.push_back({dane::kPomin, "Pomiń", n.wybor == dane::kPomin});
+        x.Opcje.push_back({wymiana::kNowe, "Nowe własne", n.wybor == wymiana::kNowe});
+        x.Opcje.push_back({wymiana::kPomin, "Pomiń", n.wybor == wymiana::kPomin});
         for (const auto& v : widoczne) x.Opcje.push_back({v, v, v == n.wybor});
         s.Nieznane.push_back(std::move(x));
     }
@@ -225,7 +225,7 @@ void pokaz(db::Baza& b, const std::string& id, const std::string& token, const d
 
 }  // namespace
 
-void importDanych(App& app, dane::Schowek& schowek, http::Response& w, http::Request& r) {
+void importDanych(App& app, wymiana::Schowek& schowek, http::Response& w, http::Request& r) {
     if (brakDostepu(app, w, r)) return;
     const std::string id = getCookie(app, w, r);
     db::Baza b(app.db);
@@ -239,14 +239,14 @@ void importDanych(App& app, dane::Schowek& schowek, http::Response& w, http::Req
                 s.Blad = "Nie wybrano pliku: wybierz plik do importu.";
             } else if (plik->empty()) {
                 s.Blad = "Wybrany plik jest pusty (0 bajtów); nic nie zapisano.";
-            } else if (plik->size() > dane::kNajwiekszyPlik) {
+            } else if (plik->size() > wymiana::kNajwiekszyPlik) {
                 s.Blad = kZaDuzy;
             } else {
-                auto v = dane::wczytaj(*plik);
-                if (auto* blad = std::get_if<dane::BladPliku>(&v)) {
+                auto v = wymiana::wczytaj(*plik);
+                if (auto* blad = std::get_if<wymiana::BladPliku>(&v)) {
                     s.Blad = "Nie wczytano pliku. " + blad->tekst + " Nic nie zapisano.";
                 } else {
-                    auto wczytany = std::make_shared<const dane::Wczytany>(std::move(std::get<dane::Wczytany>(v)));
+                    auto wczytany = std::make_shared<const wymiana::Wczytany>(std::move(std::get<wymiana::Wczytany>(v)));
                     std::chrono::seconds za{0};
                     const auto token = schowek.wloz(id, wczytany, app.now(), &za);
                     if (!token && za.count() == 0) {
@@ -256,7 +256,7 @@ void importDanych(App& app, dane::Schowek& schowek, http::Response& w, http::Req
                         s.Blad = "Serwer trzyma teraz tyle podglądów importu innych osób, ile może; miejsce zwolni się "
                                  "za około " + std::to_string(minut) + " min. Wczytaj plik wtedy jeszcze raz; nic nie zapisano.";
                     } else {
-                        pokaz(b, id, *token, *wczytany, dane::policz(b, id, *wczytany, r), s);
+                        pokaz(b, id, *token, *wczytany, wymiana::policz(b, id, *wczytany, r), s);
                     }
                 }
             }
@@ -269,13 +269,13 @@ void importDanych(App& app, dane::Schowek& schowek, http::Response& w, http::Req
             } else {
                 wczytany = wJednostce(std::move(wczytany), r, funty);
                 s.Funty = funty;
-                pokaz(b, id, token, *wczytany, dane::policz(b, id, *wczytany, r), s);
+                pokaz(b, id, token, *wczytany, wymiana::policz(b, id, *wczytany, r), s);
             }
         } else if (akcja == "zapisz") {
             const std::string token = r.formValue("Podglad");
             // The claim makes a second post of the same preview (a double
             // click, another tab) wait for nothing: it is told, and writes nothing.
-            dane::Schowek::Zapis zajety = schowek.zajmij(id, token, app.now());
+            wymiana::Schowek::Zapis zajety = schowek.zajmij(id, token, app.now());
             if (zajety.juzZapisany()) {
                 s.Blad = "Nic nie dodano: ten import jest już zapisany.";
             } else if (!zajety.plik()) {
@@ -284,11 +284,11 @@ void importDanych(App& app, dane::Schowek& schowek, http::Response& w, http::Req
                 bool funty = false;
                 const auto wczytany = wJednostce(zajety.plik(), r, funty);
                 s.Funty = funty;
-                dane::Podglad p;
-                dane::Zapisane z;
+                wymiana::Podglad p;
+                wymiana::Zapisane z;
                 bool odmowa = false;
                 try {
-                    z = dane::zapisz(b, id, *wczytany, r, p);
+                    z = wymiana::zapisz(b, id, *wczytany, r, p);
                 } catch (const base::Abandoned& e) {
                     // The transaction has rolled back: nothing of it is stored,
                     // and the preview can be committed again.

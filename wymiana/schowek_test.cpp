@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "dane/schowek.h"
+#include "wymiana/schowek.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 namespace {
 
 using namespace std::chrono_literals;
@@ -91,4 +91,4 @@ TEST(Schowek, CommittedOnce) {
 }
 
 }  // namespace
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

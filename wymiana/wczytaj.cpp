@@ -1,4 +1,4 @@
-#include "dane/wczytaj.h"
+#include "wymiana/wczytaj.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,13 +10,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "dane/csv.h"
-#include "dane/kopia.h"
-#include "dane/limity.h"
-#include "dane/pola.h"
-#include "dane/skladanie.h"
+#include "wymiana/csv.h"
+#include "wymiana/kopia.h"
+#include "wymiana/limity.h"
+#include "wymiana/pola.h"
+#include "wymiana/skladanie.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 namespace {
 
 // Column names as the formats spell them, compared without case and
@@ -445,4 +445,4 @@ std::variant<Wczytany, BladPliku> czytajPlik(std::string_view t) {
 
 std::variant<Wczytany, BladPliku> wczytaj(std::string_view plik) { return wGranicach(czytajPlik(plik)); }
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

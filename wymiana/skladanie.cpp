@@ -1,11 +1,11 @@
-#include "dane/skladanie.h"
+#include "wymiana/skladanie.h"
 
 #include <cmath>
 
-#include "dane/limity.h"
-#include "dane/pola.h"
+#include "wymiana/limity.h"
+#include "wymiana/pola.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 void niezrozumiany(Wczytany& w, std::size_t linia, std::string powod) {
     ++w.wszystkichNiezrozumianych;
@@ -109,4 +109,4 @@ void Skladacz::zakoncz() {
     dni_.clear();
 }
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 // "Squat (Barbell)" -> "Przysiad ze sztangą"; case does not matter.
 std::optional<std::string> polskaNazwa(std::string_view angielska);
@@ -19,4 +19,4 @@ const std::vector<std::pair<const char*, const char*>>& tablicaNazw();
 // the name (English or Polish); "nogi" when nothing fits.
 std::string zgadnijRodzaj(std::string_view nazwa);
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "dane/nazwy.h"
+#include "wymiana/nazwy.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 namespace {
 
 TEST(ZgadnijRodzaj, MachineCableAndFreeWeightNames) {
@@ -55,4 +55,4 @@ TEST(ZgadnijRodzaj, MachineCableAndFreeWeightNames) {
 }
 
 }  // namespace
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

@@ -1,4 +1,4 @@
-#include "dane/podglad.h"
+#include "wymiana/podglad.h"
 
 #include <algorithm>
 #include <map>
@@ -7,14 +7,14 @@
 #include <unordered_set>
 
 #include "catalogue/limity.h"
-#include "dane/limity.h"
-#include "dane/nazwy.h"
-#include "dane/pola.h"
+#include "wymiana/limity.h"
+#include "wymiana/nazwy.h"
+#include "wymiana/pola.h"
 #include "pages/dziesietna_bazy.h"
 #include "progress/limity.h"
 #include "training/limity.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 namespace {
 
 // One exercise the user sees under a name, compared as every page compares
@@ -249,4 +249,4 @@ Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http
     return p;
 }
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

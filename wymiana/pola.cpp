@@ -1,4 +1,4 @@
-#include "dane/pola.h"
+#include "wymiana/pola.h"
 
 #include "pages/daty.h"
 #include "pages/dziesietna.h"
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 namespace {
 
 bool cyfry(std::string_view s, std::size_t od, std::size_t ile, int& out) {
@@ -119,4 +119,4 @@ std::optional<long long> calkowita(std::string_view t, long long od, long long d
     return v;
 }
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "dane/wczytany.h"
+#include "wymiana/wczytany.h"
 #include "db/baza.h"
 #include "http/http.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 // The choice for one name of the file that the user's catalogue lacks, as
 // the preview's form posts it: "Cwiczenie_N" (N its index in the file) is
@@ -67,4 +67,4 @@ struct Podglad {
 // else a new own exercise).
 Podglad policz(db::Baza& b, const std::string& id, const Wczytany& w, const http::Request& form);
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

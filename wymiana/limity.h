@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 // The largest file the import takes (the route's body limit is a little
 // more, for the multipart framing around it).
@@ -33,4 +33,4 @@ inline constexpr std::size_t kZnakowNotatki = 1000;
 // Sets of one user after an import (the set log's bound).
 inline constexpr std::int64_t kLimitSeriiKonta = 100000;
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

@@ -1,4 +1,4 @@
-#include "dane/zapis.h"
+#include "wymiana/zapis.h"
 
 #include <map>
 #include <set>
@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "dane/limity.h"
+#include "wymiana/limity.h"
 
 #include "base/json.h"
 #include "server/account_lock.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 namespace {
 
 constexpr const char* kZnajdz =
@@ -241,4 +241,4 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
     return z;
 }
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

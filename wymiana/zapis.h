@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "dane/podglad.h"
-#include "dane/wczytany.h"
+#include "wymiana/podglad.h"
+#include "wymiana/wczytany.h"
 #include "db/baza.h"
 #include "http/http.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 // One transaction: works the preview out again and, unless it has errors
 // (then `p.bledy` says why and nothing is stored), writes all of it.  A
@@ -19,4 +19,4 @@ struct Zapisane {
 };
 Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const http::Request& form, Podglad& p);
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

@@ -3,11 +3,11 @@
 #include <string_view>
 #include <variant>
 
-#include "dane/wczytany.h"
+#include "wymiana/wczytany.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 // `plik` starts with '{'.
 std::variant<Wczytany, BladPliku> wczytajKopie(std::string_view plik);
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

@@ -18,7 +18,7 @@ namespace sztanga::test {
 namespace {
 
 std::string przyklad(const std::string& nazwa) {
-    return readFile(std::string(SZTANGA_SOURCE_DIR) + "/dane/przyklady/" + nazwa);
+    return readFile(std::string(SZTANGA_SOURCE_DIR) + "/wymiana/przyklady/" + nazwa);
 }
 
 class Import : public HandlerTest {

@@ -1,9 +1,9 @@
-#include "dane/nazwy.h"
+#include "wymiana/nazwy.h"
 
 #include <cctype>
 #include <vector>
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 namespace {
 
 std::string male(std::string_view s) {
@@ -165,4 +165,4 @@ std::string zgadnijRodzaj(std::string_view nazwa) {
     return "nogi";
 }
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

@@ -1,8 +1,8 @@
-#include "dane/schowek.h"
+#include "wymiana/schowek.h"
 
 #include <sodium.h>
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 namespace {
 
 // Marks of committed files kept at most (each a few dozen bytes); past it
@@ -132,4 +132,4 @@ std::size_t Schowek::ile() {
     return plikow_;
 }
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

@@ -12,7 +12,7 @@
 
 #include "pages/dziesietna.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 // One day's record of one exercise: the heaviest working set, its
 // repetitions and the number of working sets.  `dzien` is "2006-01-02".
@@ -128,4 +128,4 @@ struct BladPliku {
     std::string tekst;
 };
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

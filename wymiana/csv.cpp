@@ -1,10 +1,10 @@
-#include "dane/csv.h"
+#include "wymiana/csv.h"
 
 #include <algorithm>
 
 #include "base/utf8.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 bool CzytnikCsv::nastepny(std::vector<std::string>& pola, std::string& blad) {
     pola.clear();
@@ -124,4 +124,4 @@ void dopiszWiersz(std::string& out, const std::vector<std::string>& pola, char s
     out.append("\r\n");
 }
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

@@ -6,14 +6,14 @@
 //
 // A page beside the original ones: none of its output is fixed for
 // compatibility.
-#include "dane/eksport.h"
+#include "wymiana/eksport.h"
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "dane/csv.h"
+#include "wymiana/csv.h"
 #include "base/json.h"
 #include "db/baza.h"
 #include "http/http.h"
@@ -74,29 +74,29 @@ void plik(http::Response& w, const std::string& typ, const std::string& nazwa, c
 }
 
 void dziennikCsv(db::Baza& b, const std::string& id, std::string& out) {
-    dane::dopiszWiersz(out, {"data", "cwiczenie", "powtorzenia", "ciezar", "serie"});
+    wymiana::dopiszWiersz(out, {"data", "cwiczenie", "powtorzenia", "ciezar", "serie"});
     db::Result r = b.query(kDziennik, {db::text(id), db::text(id)});
     while (r.next())
-        dane::dopiszWiersz(out, {r.text(0), dane::oslonaFormuly(r.text(1)), std::to_string(r.int64(2)), liczba(r, 3),
+        wymiana::dopiszWiersz(out, {r.text(0), wymiana::oslonaFormuly(r.text(1)), std::to_string(r.int64(2)), liczba(r, 3),
                                  std::to_string(r.int64(4))});
 }
 
 void planCsv(db::Baza& b, const std::string& id, std::string& out) {
-    dane::dopiszWiersz(out, {"cwiczenie", "powtorzenia", "ciezar", "serie"});
+    wymiana::dopiszWiersz(out, {"cwiczenie", "powtorzenia", "ciezar", "serie"});
     db::Result r = b.query(kPlan, {db::text(id), db::text(id)});
     while (r.next())
-        dane::dopiszWiersz(out, {dane::oslonaFormuly(r.text(0)), std::to_string(r.int64(1)), liczba(r, 2),
+        wymiana::dopiszWiersz(out, {wymiana::oslonaFormuly(r.text(0)), std::to_string(r.int64(1)), liczba(r, 2),
                                  std::to_string(r.int64(3))});
 }
 
 void pomiaryCsv(db::Baza& b, const std::string& id, std::string& out) {
-    dane::dopiszWiersz(out, {"data", "nazwa", "wymiar"});
+    wymiana::dopiszWiersz(out, {"data", "nazwa", "wymiar"});
     db::Result r = b.query(kPomiary, {db::text(id)});
-    while (r.next()) dane::dopiszWiersz(out, {r.text(0), r.text(1), liczba(r, 2)});
+    while (r.next()) wymiana::dopiszWiersz(out, {r.text(0), r.text(1), liczba(r, 2)});
 }
 
 void serieCsv(db::Baza& b, const std::string& id, std::string& out) {
-    dane::dopiszWiersz(out, {"data", "cwiczenie", "kolejnosc", "powtorzenia", "ciezar", "rodzaj", "rpe", "czas",
+    wymiana::dopiszWiersz(out, {"data", "cwiczenie", "kolejnosc", "powtorzenia", "ciezar", "rodzaj", "rpe", "czas",
                              "notatka"});
     std::map<std::pair<std::int64_t, std::string>, std::string> notatki;
     {
@@ -110,7 +110,7 @@ void serieCsv(db::Baza& b, const std::string& id, std::string& out) {
             notatka = std::move(it->second);
             notatki.erase(it);
         }
-        dane::dopiszWiersz(out, {r.text(0), r.text(1), std::to_string(r.int64(2)), std::to_string(r.int64(3)),
+        wymiana::dopiszWiersz(out, {r.text(0), r.text(1), std::to_string(r.int64(2)), std::to_string(r.int64(3)),
                                  liczbaSetnych(r.int64(4)), r.text(5), rpe(r.int64(6)), sekundy(r.int64(7)), notatka});
     }
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 // Fields of one record at most: a file of nothing but separators would
 // otherwise cost a string per byte.
@@ -54,4 +54,4 @@ void dopiszPole(std::string& out, std::string_view pole, char separator = ',');
 // Appends fields joined by the separator and ends the record with CRLF.
 void dopiszWiersz(std::string& out, const std::vector<std::string>& pola, char separator = ',');
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

@@ -1,8 +1,8 @@
-#include "dane/wczytany.h"
+#include "wymiana/wczytany.h"
 
 #include <cmath>
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 std::size_t Wczytany::rozmiar() const {
     std::size_t n = sizeof(*this);
@@ -23,4 +23,4 @@ Wczytany wFuntach(const Wczytany& w) {
     return f;
 }
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

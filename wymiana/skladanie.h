@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "dane/wczytany.h"
+#include "wymiana/wczytany.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 struct Seria {
     std::size_t linia = 0;
@@ -60,4 +60,4 @@ private:
 // Records a row that could not be used.
 void niezrozumiany(Wczytany& w, std::size_t linia, std::string powod);
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

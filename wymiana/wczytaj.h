@@ -6,10 +6,10 @@
 #include <string_view>
 #include <variant>
 
-#include "dane/wczytany.h"
+#include "wymiana/wczytany.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 
 std::variant<Wczytany, BladPliku> wczytaj(std::string_view plik);
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana

@@ -1,4 +1,4 @@
-#include "dane/kopia.h"
+#include "wymiana/kopia.h"
 
 #include <boost/json.hpp>
 #include <boost/json/basic_parser_impl.hpp>
@@ -12,11 +12,11 @@
 #include <string>
 #include <unordered_set>
 
-#include "dane/limity.h"
-#include "dane/pola.h"
-#include "dane/skladanie.h"
+#include "wymiana/limity.h"
+#include "wymiana/pola.h"
+#include "wymiana/skladanie.h"
 
-namespace sztanga::dane {
+namespace sztanga::wymiana {
 namespace {
 
 namespace json = boost::json;
@@ -441,4 +441,4 @@ std::variant<Wczytany, BladPliku> wczytajKopie(std::string_view t) {
     return w;
 }
 
-}  // namespace sztanga::dane
+}  // namespace sztanga::wymiana
