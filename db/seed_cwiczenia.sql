@@ -1,5 +1,5 @@
 -- The shared exercise catalogue, owned by account 1.  Written by
--- scripts/cwiczenia.py; run it again after changing the list there.
+-- tools/cwiczenia.py; run it again after changing the list there.
 -- Safe to run again: an exercise that account 1 already has under the same
 -- name is not added twice, and nothing stored is changed or removed.
 SET NAMES utf8mb4;

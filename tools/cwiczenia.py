@@ -2,7 +2,7 @@
 """The shared exercise catalogue: writes db/seed_cwiczenia.sql and one SVG
 pictogram per exercise into static/cwiczenia/.
 
-    python3 scripts/cwiczenia.py
+    python3 tools/cwiczenia.py
 
 Every exercise is described once below: its name, kind, description and the
 pose of a stick figure (side view, facing right, unless marked as a front
@@ -466,7 +466,7 @@ def seed(ex):
         f"({sql_text(e['nazwa'])}, {sql_text(e['rodzaj'])}, {sql_text('/static/cwiczenia/' + e['slug'] + '.svg')},\n"
         f" {sql_text(e['opis'])})" for e in ex)
     return f"""-- The shared exercise catalogue, owned by account 1.  Written by
--- scripts/cwiczenia.py; run it again after changing the list there.
+-- tools/cwiczenia.py; run it again after changing the list there.
 -- Safe to run again: an exercise that account 1 already has under the same
 -- name is not added twice, and nothing stored is changed or removed.
 SET NAMES utf8mb4;
