@@ -112,11 +112,12 @@ throughput() {
 }
 
 # Every acknowledged workout of ACKED must be stored on node N; the number
-# missing goes to MISSING.  Run in this shell, never in a $(...): its
+# missing goes to MISSING.  The weight is compared as a number (the column is
+# decimal: 60 is stored as 60.00).  Run in this shell, never in a $(...): its
 # failures must count.
 check_acked() {  # NODE ACKED
     local n=$1 acked=$2
-    if ! cl_sql "$n" baza -e "SELECT u.login, c.nazwa, r.ciezar FROM trening_rzeczywisty r
+    if ! cl_sql "$n" baza -e "SELECT u.login, c.nazwa, CAST(r.ciezar AS DOUBLE) FROM trening_rzeczywisty r
         JOIN uzytkownicy u ON u.id_uzytkownik = r.id_uzytkownik
         JOIN cwiczenie c ON c.id_cwiczenie = r.id_cwiczenia WHERE u.login LIKE 'cl-%'" >"$CL_DIR/stored.raw.$n"; then
         fail "db$n does not answer: its acknowledged workouts cannot be checked"
