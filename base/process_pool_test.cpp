@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string odwrotnie(std::string_view s) {
+std::string reversed(std::string_view s) {
     if (s == "pid") return std::to_string(::getpid());
     if (s == "sleep") {
         ::sleep(5);
@@ -27,7 +27,7 @@ std::string odwrotnie(std::string_view s) {
 // Answers come from the children (not the caller's process), whole, also for
 // large and empty requests and from several threads at once.
 TEST(ProcessPool, ChildrenAnswerRequests) {
-    ProcessPool pool(2, odwrotnie);
+    ProcessPool pool(2, reversed);
     EXPECT_EQ(pool.live(), 2u);
     EXPECT_EQ(pool.call("abc", 5s), "cba");
     EXPECT_EQ(pool.call("", 5s), "");
@@ -63,7 +63,7 @@ TEST(ProcessPool, ChildrenAnswerRequests) {
 // the work itself until the place has a fresh child, after a back-off that
 // doubles with every failure in a row and starts over after an answer.
 TEST(ProcessPool, FailedChildIsReplacedAfterABackOff) {
-    ProcessPool pool(1, odwrotnie, 0, 400ms);
+    ProcessPool pool(1, reversed, 0, 400ms);
     const auto first = pool.call("pid", 5s);
     ASSERT_TRUE(first);
     EXPECT_EQ(pool.call("die", 5s), std::nullopt);
@@ -96,7 +96,7 @@ TEST(ProcessPool, FailedChildIsReplacedAfterABackOff) {
 
 // A child killed from outside, idle, is found out by the next call.
 TEST(ProcessPool, KilledChildIsReplacedToo) {
-    ProcessPool pool(1, odwrotnie, 0, 50ms);
+    ProcessPool pool(1, reversed, 0, 50ms);
     const auto pid = pool.call("pid", 5s);
     ASSERT_TRUE(pid);
     ASSERT_EQ(::kill(std::stoi(*pid), SIGKILL), 0);
