@@ -37,8 +37,9 @@ void usunZPlanu(App& app, http::Response& w, http::Request& r) {
         const std::string nazwa = r.formValue("Nazwa");
         db::Result usuniete = b.query(kUsun, {db::text(nazwa), db::text(id), db::text(id)});
         if (usuniete.affectedRows() == 0) odmowa(w, "„" + nazwa + "” nie ma w Twoim planie — nic nie zmieniono.");
+        // As after the log's own posts; a plain visit of this route changes nothing.
+        progresja(b, app.console, id);
     }
-    progresja(b, app.console, id);
     renderIndex(w, app.templates.tmpl, tmpl::value(listaPlanu(b, id)));
 }
 

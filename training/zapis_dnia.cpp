@@ -175,8 +175,9 @@ void zapisDnia(App& app, http::Response& w, http::Request& r) {
         } else {
             odmowa(w, wynik.komunikat);
         }
+        // As after the log's own save; a plain visit of this route changes nothing.
+        progresja(b, app.console, id);
     }
-    progresja(b, app.console, id);
     renderIndex(w, app.templates.tmpl, tmpl::value(listaPlanu(b, id)));
 }
 

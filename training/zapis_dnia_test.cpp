@@ -105,11 +105,20 @@ TEST_F(ZapisDnia, AWeightWithACommaIsSaved) {
 }
 
 TEST_F(ZapisDnia, OnlyAPostOfAKnownUserSaves) {
+    // A raise is due (every workout raises), yet a visit of this route, or
+    // of the plan's removal, raises nothing: only the log page's own visit does.
+    ustawienia(ala, 5, 0, 1, 0);
+    const Rows plan0 = plan(ala);
     for (const char* method : {"GET", "post", "HEAD"}) {
-        Reply r = t->call(method, "/zapiszdzien/", wpis("Przysiad", "2019-04-30"), cookie);
-        EXPECT_EQ(r.status, 200) << method;
-        EXPECT_EQ(strony(r.body), (std::vector<std::string>{"dziennik"})) << method;
+        for (const char* route : {"/zapiszdzien/", "/usunzplanu/"}) {
+            Reply r = t->call(method, route, wpis("Przysiad", "2019-04-30"), cookie);
+            EXPECT_EQ(r.status, 200) << method << route;
+            EXPECT_EQ(strony(r.body), (std::vector<std::string>{"dziennik"})) << method << route;
+        }
     }
+    EXPECT_EQ(plan(ala), plan0);
+    get("/wypisz/");
+    EXPECT_NE(plan(ala), plan0) << "the fixture raises nothing";
     for (const std::string& c : {std::string(), std::string("logowanie=brak")}) {
         Reply r = t->call("POST", "/zapiszdzien/", wpis("Przysiad", "2019-04-30"), c);
         EXPECT_EQ(strony(r.body), (std::vector<std::string>{"brakdostepu"}));
