@@ -40,7 +40,7 @@ if [ "${SZTANGA_SKIP_CLUSTER:-0}" = 1 ]; then
 elif [ "$(id -u)" -ne 0 ]; then
     echo "test: cluster smoke skipped (needs root for network namespaces)" >&2
 else
-    bash bench/cluster.sh smoke "$build" || status=1
+    bash tests/cluster_smoke.sh "$build" || status=1
 fi
 
 # The unit and end-to-end tests once more, built with ASan and UBSan, then
