@@ -13,7 +13,7 @@
 #   - a login name with U+2028 and U+200B: raw or escaped on the console.
 #   bench/attacks.sh OLD_TREE [NEW_TREE]
 # Each TREE is a source tree with its build in TREE/build (the server and its
-# www); its own scripts/testdb.sh makes its database.  NEW_TREE defaults to
+# www); its own scripts/database.sh makes its database.  NEW_TREE defaults to
 # this one.  An older one:  mkdir -p var/old && git archive COMMIT | tar -x -C
 # var/old && cp -r static/vendor var/old/static/ && cmake -S var/old -B
 # var/old/build -DCMAKE_BUILD_TYPE=Release && cmake --build var/old/build -j8
@@ -62,7 +62,7 @@ server_stop() {
 }
 cleanup() {
     server_stop
-    [ -z "$db" ] || "$tree/scripts/testdb.sh" stop "$db" >/dev/null 2>&1 || true
+    [ -z "$db" ] || "$tree/scripts/database.sh" stop "$db" >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
 register() { curl -s -o /dev/null --data-urlencode "Login=$1" --data-urlencode "Haslo=haslo-$1" "http://127.0.0.1:$port/rejestracja/"; }
@@ -83,7 +83,7 @@ run() {
     rm -rf "$work"
     mkdir -p "$work"
     db=$work/db
-    "$tree/scripts/testdb.sh" start "$db" "$(free_port 34760)" >/dev/null
+    "$tree/scripts/database.sh" start "$db" "$(free_port 34760)" >/dev/null
     # shellcheck disable=SC1091
     . "$db/env"
     port=$(free_port 34780)

@@ -12,9 +12,9 @@ log_rows=${1:-200000}
 measurements=${2:-50000}
 dir=${BENCH_DIR:-$here/var/bench-backup}
 rm -rf "$dir"
-port=$("$here/scripts/testdb.sh" port 33260)
-trap '"$here/scripts/testdb.sh" stop "$dir/db"; rm -rf "$dir"' EXIT
-"$here/scripts/testdb.sh" start "$dir/db" "$port" 2>/dev/null
+port=$("$here/scripts/database.sh" port 33260)
+trap '"$here/scripts/database.sh" stop "$dir/db"; rm -rf "$dir"' EXIT
+"$here/scripts/database.sh" start "$dir/db" "$port" 2>/dev/null
 client=(--no-defaults --socket="$dir/db/sock" -uroot)
 root() { mariadb "${client[@]}" --default-character-set=utf8mb4 -N -B "$@"; }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # mariadbd settings one at a time: each variant gets a private MariaDB of its
-# own (scripts/testdb.sh with the variant's extra options) and its own
+# own (scripts/database.sh with the variant's extra options) and its own
 # server of one build, and /wypisz/ at CONNECTIONS connections runs against
 # each in turn, ROUNDS times; printed per variant: req/s and CPU per request
 # of the server and of mariadbd (means).
@@ -28,7 +28,7 @@ names=()
 stop_all() {
     for n in "${names[@]}"; do
         [ -z "${pid[$n]:-}" ] || { kill "${pid[$n]}" 2>/dev/null || true; wait "${pid[$n]}" 2>/dev/null || true; }
-        "$here/scripts/testdb.sh" stop "$BENCH_DIR/db-$n" 2>/dev/null || true
+        "$here/scripts/database.sh" stop "$BENCH_DIR/db-$n" 2>/dev/null || true
         rm -rf "$BENCH_DIR/db-$n"
     done
 }
@@ -49,7 +49,7 @@ for v in "${variants[@]}"; do
     n=${v%%:*}; opts=${v#*:}
     names+=("$n")
     port[$n db]=$(bench_free_port 24600)
-    SZTANGA_TESTDB_ARGS=$opts "$here/scripts/testdb.sh" start "$BENCH_DIR/db-$n" "${port[$n db]}" 2>/dev/null
+    SZTANGA_TESTDB_ARGS=$opts "$here/scripts/database.sh" start "$BENCH_DIR/db-$n" "${port[$n db]}" 2>/dev/null
     port[$n http]=$(bench_free_port 18600)
     use "$n"
     sock=""; [[ "$n" == tcp* ]] || sock=$SZTANGA_TESTDB_SOCKET

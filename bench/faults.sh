@@ -126,10 +126,10 @@ run_stop() {
     sleep 15
     local down up
     down=$(now)
-    "$here/scripts/testdb.sh" stop "$BENCH_DIR/db"
+    "$here/scripts/database.sh" stop "$BENCH_DIR/db"
     local peak
     peak=$(peak_threads_until "$(awk -v d="$down" -v s="$faultSecs" 'BEGIN { printf "%.3f", d + s }')")
-    "$here/scripts/testdb.sh" start "$BENCH_DIR/db" "$BENCH_DB_PORT" 2>/dev/null
+    "$here/scripts/database.sh" start "$BENCH_DIR/db" "$BENCH_DB_PORT" 2>/dev/null
     up=$(now)
     echo "   stopped at +15 s, back after $(awk -v d="$down" -v u="$up" 'BEGIN { printf "%.1f", u - d }') s; peak threads while down: $peak"
     finish_load

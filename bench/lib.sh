@@ -60,12 +60,12 @@ bench_server_stop() {
 
 # A fresh database each time: the data directory of an earlier run goes.
 bench_start() {
-    "$here/scripts/testdb.sh" stop "$BENCH_DIR/db" 2>/dev/null || true
+    "$here/scripts/database.sh" stop "$BENCH_DIR/db" 2>/dev/null || true
     rm -rf "$BENCH_DIR/db"
     mkdir -p "$BENCH_DIR"
     : >"$BENCH_DIR/server.out"
     : >"$BENCH_DIR/server.err"
-    "$here/scripts/testdb.sh" start "$BENCH_DIR/db" "$BENCH_DB_PORT"
+    "$here/scripts/database.sh" start "$BENCH_DIR/db" "$BENCH_DB_PORT"
     # shellcheck disable=SC1091
     . "$BENCH_DIR/db/env"
     bench_server_start
@@ -116,6 +116,6 @@ bench_user() {
 # after a long run) go too, unless BENCH_KEEP is set.
 bench_stop() {
     bench_server_stop
-    "$here/scripts/testdb.sh" stop "$BENCH_DIR/db" || true
+    "$here/scripts/database.sh" stop "$BENCH_DIR/db" || true
     [ -n "${BENCH_KEEP:-}" ] || rm -rf "$BENCH_DIR/db" "$BENCH_DIR/server.out"
 }

@@ -1,7 +1,7 @@
 // Login under a burst: latency of POST /logowanie and the process's peak
 // memory when many browsers log in at the same moment.
 //
-//   scripts/testdb.sh start /tmp/bench-db 33410 && . /tmp/bench-db/env
+//   scripts/database.sh start /tmp/bench-db 33410 && . /tmp/bench-db/env
 //   cd build/www && ../login_bench
 //
 // Needs the database (SZTANGA_DB_*) and the page templates of the working

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An earlier build against this one, alternated in one run (the machine's
 # load drifts): each build with its own private MariaDB, started by its own
-# source tree's scripts/testdb.sh (so with that tree's database settings),
+# source tree's scripts/database.sh (so with that tree's database settings),
 # and its own server; then, ROUNDS times, before and after in turn:
 #   - /wyniki/ at 16 and 64 connections with the server's stdout to a file,
 #     and again with it to /dev/null (console cost);
@@ -40,7 +40,7 @@ fail() { echo "speed: FAIL $*"; failed=1; }
 stop_all() {
     for v in $variants; do
         [ -z "${pid[$v]:-}" ] || { kill "${pid[$v]}" 2>/dev/null || true; wait "${pid[$v]}" 2>/dev/null || true; }
-        "$(src_of "${build[$v]}")/scripts/testdb.sh" stop "$BENCH_DIR/db-$v" 2>/dev/null || true
+        "$(src_of "${build[$v]}")/scripts/database.sh" stop "$BENCH_DIR/db-$v" 2>/dev/null || true
         rm -rf "$BENCH_DIR/db-$v" "$BENCH_DIR/out-$v"
     done
 }
@@ -76,7 +76,7 @@ serve() {
 for v in $variants; do
     dbPort[$v]=$(bench_free_port $((24300 + ${#v} * 10)))
     httpPort[$v]=$(bench_free_port $((18300 + ${#v} * 10)))
-    SZTANGA_TESTDB_ARGS=${dbArgs[$v]} "$(src_of "${build[$v]}")/scripts/testdb.sh" start "$BENCH_DIR/db-$v" \
+    SZTANGA_TESTDB_ARGS=${dbArgs[$v]} "$(src_of "${build[$v]}")/scripts/database.sh" start "$BENCH_DIR/db-$v" \
         "${dbPort[$v]}" 2>/dev/null
     : >"$BENCH_DIR/err-$v"
 done

@@ -6,7 +6,7 @@
 // Goals: the first visit usable (DOMContentLoaded: the fields and buttons
 // work) in under 2 s, a repeat visit in under 0.5 s.
 //   node bench/telefon_3g.mjs [ROUNDS]        (3)
-// with the test database's settings (scripts/testdb.sh start ... && . DIR/env)
+// with the test database's settings (scripts/database.sh start ... && . DIR/env)
 // and a built server (SZTANGA_BUILD_DIR, default build).
 import { whyNot, startServer, launchBrowser, newUser, sql, q } from '../tests/browser/lib.mjs';
 

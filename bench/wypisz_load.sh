@@ -16,7 +16,7 @@ command -v wrk >/dev/null || { echo "bench: wrk is missing (apt-get install wrk)
 # As in lib.sh, but with the server of the chosen build directory.
 bench_start() {
     mkdir -p "$BENCH_DIR"
-    "$here/scripts/testdb.sh" start "$BENCH_DIR/db" "$BENCH_DB_PORT"
+    "$here/scripts/database.sh" start "$BENCH_DIR/db" "$BENCH_DB_PORT"
     # shellcheck disable=SC1091
     . "$BENCH_DIR/db/env"
     (cd "$build/www" && SZTANGA_HTTP_PORT=$BENCH_PORT SZTANGA_HTTP_MAX_PER_ADDRESS=1000000 exec "$build/sztanga" \
@@ -29,7 +29,7 @@ bench_start() {
 # Under set -e a failing `wait` inside lib.sh's bench_stop skips the database stop.
 bench_stop() {
     if [ -n "${SERVER_PID:-}" ]; then kill "$SERVER_PID" 2>/dev/null || true; wait "$SERVER_PID" 2>/dev/null || true; fi
-    "$here/scripts/testdb.sh" stop "$BENCH_DIR/db"
+    "$here/scripts/database.sh" stop "$BENCH_DIR/db"
 }
 
 trap bench_stop EXIT

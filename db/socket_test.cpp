@@ -12,7 +12,7 @@ namespace {
 
 namespace test = ::sztanga::test;
 
-// The test database's socket (scripts/testdb.sh), or nothing.
+// The test database's socket (scripts/database.sh), or nothing.
 const char* testSocket() {
     const char* s = std::getenv("SZTANGA_TESTDB_SOCKET");
     return s && *s ? s : nullptr;

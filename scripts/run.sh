@@ -20,7 +20,7 @@ cleanup() {
     fi
     if [ -n "$started_db" ]; then
         echo "run: stopping the database" >&2
-        "$here/scripts/testdb.sh" stop "$var/mariadb"
+        "$here/scripts/database.sh" stop "$var/mariadb"
     fi
 }
 trap cleanup EXIT
@@ -29,7 +29,7 @@ trap 'exit 130' INT TERM
 answers() { (exec 3<>/dev/tcp/127.0.0.1/3306) 2>/dev/null; }
 
 if [ -f "$var/mariadb/pid" ] && kill -0 "$(cat "$var/mariadb/pid")" 2>/dev/null; then
-    SZTANGA_DB_GRANT="SELECT, INSERT, UPDATE, DELETE" scripts/testdb.sh start "$var/mariadb" 3306
+    SZTANGA_DB_GRANT="SELECT, INSERT, UPDATE, DELETE" scripts/database.sh start "$var/mariadb" 3306
 elif answers; then
     # Somebody else's server: provision it through its local root account.
     if [ ! -f "$var/sztanga.env" ]; then
@@ -43,7 +43,7 @@ elif answers; then
         GRANT SELECT, INSERT, UPDATE, DELETE ON baza.* TO 'sztanga'@'127.0.0.1';"
     for f in db/seed*.sql; do $SUDO mariadb -uroot baza <"$f"; done
 else
-    SZTANGA_DB_GRANT="SELECT, INSERT, UPDATE, DELETE" scripts/testdb.sh start "$var/mariadb" 3306
+    SZTANGA_DB_GRANT="SELECT, INSERT, UPDATE, DELETE" scripts/database.sh start "$var/mariadb" 3306
     started_db=1
 fi
 [ -f "$var/mariadb/env" ] && cp -f "$var/mariadb/env" "$var/sztanga.env"

@@ -21,10 +21,10 @@ jobs=${SZTANGA_SANITIZE_JOBS:-$(nproc)}
 
 if [ -z "${SZTANGA_DB_USER:-}" ]; then
     db="$here/var/sanitizedb-$kind"
-    port=$(scripts/testdb.sh port 33121)
+    port=$(scripts/database.sh port 33121)
     rm -rf "$db"
-    trap 'scripts/testdb.sh stop "$db"' EXIT
-    scripts/testdb.sh start "$db" "$port"
+    trap 'scripts/database.sh stop "$db"' EXIT
+    scripts/database.sh start "$db" "$port"
     . "$db/env"
 fi
 

@@ -11,10 +11,10 @@ scripts/setup.sh "$build"
 
 # One database per run, so that two runs on one machine never share one.
 db="$here/var/testdb.$$"
-port=${SZTANGA_TEST_DB_PORT:-$(scripts/testdb.sh port 33061)}
+port=${SZTANGA_TEST_DB_PORT:-$(scripts/database.sh port 33061)}
 rm -rf "$db"
-trap 'scripts/testdb.sh stop "$db"; rm -rf "$db"' EXIT
-scripts/testdb.sh start "$db" "$port"
+trap 'scripts/database.sh stop "$db"; rm -rf "$db"' EXIT
+scripts/database.sh start "$db" "$port"
 . "$db/env"
 
 status=0
@@ -23,7 +23,7 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 || stat
 # Browser tests: the real server in a real (headless) Chromium, on a
 # database as the run command leaves it (no rows of the tests above).
 if ls tests/browser/*.test.mjs >/dev/null 2>&1; then
-    scripts/testdb.sh reset "$db"
+    scripts/database.sh reset "$db"
     node --test --test-concurrency=1 tests/browser/ || status=1
 fi
 

@@ -2,7 +2,7 @@
 // the test database, SQL through the mariadb client, accounts made through
 // the registration and login forms, and a headless Chromium.
 //
-// Needs the SZTANGA_DB_* settings of the test database (scripts/testdb.sh
+// Needs the SZTANGA_DB_* settings of the test database (scripts/database.sh
 // writes them; scripts/test.sh sources them).  SZTANGA_BUILD_DIR picks the
 // build (default: build); the server runs in its www directory.
 // CHROMIUM_PATH overrides the chromium found on PATH.

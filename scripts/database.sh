@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A private MariaDB for tests and benchmarks, with its own data directory,
-# port and socket.
-#   scripts/testdb.sh start DIR PORT   -> starts it, creates or migrates the schema, writes DIR/env
-#   scripts/testdb.sh reset DIR        -> empties every table and loads the seeds again
-#   scripts/testdb.sh stop DIR
-#   scripts/testdb.sh port FROM        -> prints the first free local port from FROM on
+# A private MariaDB with its own data directory, port and socket: the run
+# command's local database (scripts/run.sh), each test run's and each
+# benchmark's.
+#   scripts/database.sh start DIR PORT   -> starts it, creates or migrates the schema, writes DIR/env
+#   scripts/database.sh reset DIR        -> empties every table and loads the seeds again
+#   scripts/database.sh stop DIR
+#   scripts/database.sh port FROM        -> prints the first free local port from FROM on
 # DIR/env holds the SZTANGA_DB_* settings to source (mode 600).
 # SZTANGA_DB_GRANT narrows the account's rights (default: ALL on baza, for tests).
 set -euo pipefail
@@ -20,7 +21,7 @@ start)
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     if [ -f "$dir/pid" ] && kill -0 "$(cat "$dir/pid")" 2>/dev/null; then
-        echo "testdb: already running in $dir" >&2
+        echo "database: already running in $dir" >&2
     else
         if [ ! -d "$dir/data/mysql" ]; then
             mariadb-install-db --no-defaults --user=root --datadir="$dir/data" \
@@ -52,7 +53,7 @@ start)
             sleep 0.05
         done
         mariadb-admin --no-defaults --socket="$dir/sock" -uroot ping >/dev/null 2>&1 || {
-            echo "testdb: server did not start, see $dir/err.log:" >&2
+            echo "database: server did not start, see $dir/err.log:" >&2
             tail -n 15 "$dir/err.log" >&2 2>/dev/null
             exit 1; }
     fi
@@ -80,14 +81,14 @@ ENV
     # The schema: created, or migrated to this checkout's version.
     "$here/scripts/migrate.sh" --no-defaults --socket="$dir/sock" -uroot
     for f in "$here"/db/seed*.sql; do [ -f "$f" ] && mysql_root baza <"$f"; done
-    echo "testdb: running on 127.0.0.1:$port, settings in $dir/env" >&2
+    echo "database: running on 127.0.0.1:$port, settings in $dir/env" >&2
     ;;
 port)
     from=${2:?first port}
     for p in $(seq "$from" $((from + 59))); do
         (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null || { echo "$p"; exit 0; }
     done
-    echo "testdb: no free port from $from" >&2; exit 1
+    echo "database: no free port from $from" >&2; exit 1
     ;;
 reset)
     # Every table but schema_version emptied, then the seeds again: a clean
