@@ -1,17 +1,22 @@
 #include "server/zdrowie.h"
 
 #include "db/baza.h"
-#include "db/schema_fit.h"
 
 namespace sztanga {
 
-void zdrowie(App& app, http::Response& w, http::Request&) {
-    w.contentType = "text/plain; charset=utf-8";
+void Zdrowie::odpowiedz(App& app, http::Response& w) {
     db::SchemaFit fit;
     {
-        db::Baza b(app.db);
-        fit = db::checkSchema(b);
+        std::lock_guard lock(m_);
+        const auto teraz = app.now();
+        if (!sprawdzono_ || teraz < *sprawdzono_ || teraz - *sprawdzono_ >= kWaznosc) {
+            db::Baza b(app.db);
+            stan_ = db::checkSchema(b);
+            sprawdzono_ = teraz;
+        }
+        fit = stan_;
     }
+    w.contentType = "text/plain; charset=utf-8";
     if (fit.fits()) {
         w.write("ok\n");
         return;

@@ -1,5 +1,7 @@
 #include "startup/routes.h"
 
+#include <memory>
+
 #include "accounts/konto.h"
 #include "accounts/logowanie.h"
 #include "server/nieznaleziono.h"
@@ -110,7 +112,9 @@ http::Router makeRouter(App& app, StanKont& konta, wymiana::Schowek& importy) {
     r.handle("/dane/ustawienia", bind(daneUstawien), http::RouteOptions::noForm());
     r.handle("/dane/wlasne", bind(daneWlasnych), http::RouteOptions::noForm());
     // For the load balancer: no session, no console lines.
-    r.handle("/zdrowie", [&app](http::Response& w, http::Request& q) { zdrowie(app, w, q); },
+    r.handle("/zdrowie", [&app, zdrowie = std::make_shared<Zdrowie>()](http::Response& w, http::Request&) {
+                 zdrowie->odpowiedz(app, w);
+             },
              http::RouteOptions::noForm());
     r.handle("/seria/dodaj", bind(dodanieSerii));
     r.handle("/seria/popraw", bind(poprawaSerii));

@@ -11,6 +11,7 @@
 
 #include "db/schema_fit.h"
 #include "tests/support/database.h"
+#include "tests/support/harness.h"
 #include "tests/support/http_client.h"
 #include "tests/support/server_process.h"
 
@@ -99,6 +100,30 @@ TEST(Zdrowie, AnswersUnavailableWhileTheDatabaseDoesNot) {
     EXPECT_EQ(r.body, "baza danych nie odpowiada\n");
     EXPECT_EQ(httpGet(s->port(), "/start/").status, 200);
     EXPECT_NE(s->stderrText().find("starting without a database check"), std::string::npos) << s->stderrText();
+}
+
+// The answer is kept for a second: a flood of checks costs the database one
+// statement a second, and a change shows within that second.
+TEST(Zdrowie, KeepsItsAnswerForASecond) {
+    SKIP_WITHOUT_DATABASE();
+    TestApp t;
+    const auto sprawdz = [&t] {
+        const unsigned long przed = t.connector.connectionsMade();
+        Reply r = t.call("GET", "/zdrowie");
+        return std::make_pair(r.status, t.connector.connectionsMade() - przed);
+    };
+    EXPECT_EQ(sprawdz(), std::make_pair(200, 1ul));
+    EXPECT_EQ(sprawdz(), std::make_pair(200, 0ul));
+    {
+        SchemaVersionChange change("INSERT INTO schema_version (version, name) VALUES (9999, '9999_nowsza.sql')",
+                                   "DELETE FROM schema_version WHERE version = 9999");
+        t.now += std::chrono::milliseconds(900);
+        EXPECT_EQ(sprawdz(), std::make_pair(200, 0ul));
+        t.now += std::chrono::milliseconds(200);
+        EXPECT_EQ(sprawdz(), std::make_pair(503, 1ul));
+    }
+    t.now += std::chrono::seconds(1);
+    EXPECT_EQ(sprawdz(), std::make_pair(200, 1ul));
 }
 
 // Another schema version: the server refuses to start and says what to do.
