@@ -1,3 +1,7 @@
+// The set log's routes; their fields and answers are in serie_trasy.h.
+// Nothing of their output is fixed for compatibility; the day's record they
+// keep as the summary of the sets is the log's own (training/wypisz.cpp) and
+// keeps its form.
 #include "training/serie_trasy.h"
 
 #include <set>
