@@ -69,5 +69,35 @@ for dir in "${!floorOf[@]}"; do
     done < <(grep -HnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/[^"]+"' "$dir"/*.cpp "$dir"/*.h 2>/dev/null |
              sed -E 's/:[[:space:]]*#[[:space:]]*include[[:space:]]*"/:/; s/"$//')
 done
+# Inside one library the folders have an order of their own too, from
+# README's sentence "Inside `sztanga_app` the folders are floors too, lowest
+# first, ...: `pages/`; `server/`; ...": a folder sees its own group and
+# those before it.
+order=$(awk '/^Inside `sztanga_app` the folders are floors too/ { on = 1 }
+             on { text = text " " $0 } on && /^$/ { exit }
+             END { print text }' README.md | sed 's/.*lowest first[^:]*://')
+if [ -z "$order" ]; then
+    fail "README.md has no order of the folders inside sztanga_app"
+else
+    declare -A levelOf
+    level=0
+    IFS=';' read -ra groups <<<"$order"
+    for g in "${groups[@]}"; do
+        level=$((level + 1))
+        for d in $(grep -o '`[a-z_]*/`' <<<"$g" | tr -d '`/'); do levelOf[$d]=$level; done
+    done
+    for dir in "${!floorOf[@]}"; do
+        [ "${floorOf[$dir]}" = app ] || continue
+        [ -n "${levelOf[$dir]:-}" ] || { fail "$dir/ is in sztanga_app but not in README's order of its folders"; continue; }
+        while IFS=: read -r file line target; do
+            top=${target%%/*}
+            [ -n "${levelOf[$top]:-}" ] || continue
+            [ "${levelOf[$top]}" -le "${levelOf[$dir]}" ] ||
+                fail "$file:$line includes \"$target\": $dir/ sees no folder after it in sztanga_app's order"
+        done < <(grep -HnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/[^"]+"' "$dir"/*.cpp "$dir"/*.h 2>/dev/null |
+                 sed -E 's/:[[:space:]]*#[[:space:]]*include[[:space:]]*"/:/; s/"$//')
+    done
+fi
+
 [ $status -eq 0 ] && echo "floors: $(wc -l <<<"$rows") folders, every include within its floor or below"
 exit $status
