@@ -7,9 +7,9 @@
 #      and that exercise's day page: requests/s, latency, CPU per request.
 # Each user starts with 10 plan rows and 100 day records (bench/lib.sh).
 # SERIE_CONNS: the connection counts of part 1, in order (default "16 64").
-# The cost of a set grows with the exercise's history: its new records are
-# found against every other set and day of it, and the account's quota
-# counts its sets (about 10,000 index rows read per set at 3,000 sets).
+# SERIE_HISTORIA: sets of history each of the ten exercises of every user
+# holds before part 1 (default 0; 3000 is 600 days of five, before 2023), to
+# show what an add costs when the exercise has a long history.
 #   bench/serie.sh [BUILD_DIR] [SECONDS]     (build, 10)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,7 +56,15 @@ measure() {
         printf "%8s %9s %9s %9.0f %9.0f %s\n", rate, p50, p99, s / t / n * 1e6, d / t / n * 1e6, ref }'
 }
 
-echo "== adding one set (POST /seria/dodaj), ${secs} s each"
+historia=${SERIE_HISTORIA:-0}
+if [ "$historia" -gt 0 ]; then
+    dni=$(( (historia + 4) / 5 - 1 ))
+    bench_sql -e "INSERT INTO serie (id_uzytkownik, id_cwiczenia, data_t, kolejnosc, powtorzenia, ciezar, rodzaj, rpe)
+      SELECT c.uzytkownik, c.id_cwiczenie, DATE_SUB('2022-12-31', INTERVAL d.seq * 2 DAY), k.seq, 5 + k.seq % 3,
+             60 + d.seq % 50 + k.seq * 2.5, IF(k.seq = 1, 'rozgrzewka', 'robocza'), IF(k.seq = 1, NULL, 7 + k.seq * 0.5)
+      FROM cwiczenie c, seq_0_to_${dni} d, seq_1_to_5 k WHERE c.nazwa LIKE 'bench-serie%'"
+fi
+echo "== adding one set (POST /seria/dodaj) to exercises of $historia sets of history, ${secs} s each"
 printf '%5s %8s %9s %9s %9s %9s\n' conns req/s p50 p99 "us srv" "us db"
 for c in ${SERIE_CONNS:-16 64}; do
     printf '%5s ' "$c"

@@ -123,3 +123,73 @@ CREATE TABLE IF NOT EXISTS klucze (
     nazwa VARCHAR(32) NOT NULL PRIMARY KEY,
     klucz VARBINARY(64) NOT NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- What adding a set asks about an account's sets, kept beside them by the
+-- triggers on serie: the account's number of sets, the working volume of
+-- each exercise and day, and an exercise's best working sets (a missing row
+-- is not known: the server makes it again from the sets).
+CREATE TABLE IF NOT EXISTS serie_konta (
+    id_uzytkownik BIGINT NOT NULL PRIMARY KEY,
+    ile BIGINT NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS objetosc_dni (
+    id_uzytkownik BIGINT NOT NULL,
+    id_cwiczenia BIGINT NOT NULL,
+    data_t DATE NOT NULL,
+    objetosc DECIMAL(20,2) NOT NULL,
+    PRIMARY KEY (id_uzytkownik, id_cwiczenia, data_t),
+    KEY najwieksza (id_uzytkownik, id_cwiczenia, objetosc)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS najlepsze_serie (
+    id_uzytkownik BIGINT NOT NULL,
+    id_cwiczenia BIGINT NOT NULL,
+    ile BIGINT NOT NULL,
+    ciezar DECIMAL(6,2) NOT NULL,
+    maks DECIMAL(20,2) NOT NULL,
+    objetosc DECIMAL(20,2) NOT NULL,
+    PRIMARY KEY (id_uzytkownik, id_cwiczenia)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+DELIMITER //
+CREATE OR REPLACE TRIGGER serie_dodana AFTER INSERT ON serie FOR EACH ROW BEGIN
+    INSERT INTO serie_konta (id_uzytkownik, ile) VALUES (NEW.id_uzytkownik, 1) ON DUPLICATE KEY UPDATE ile = ile + 1;
+    IF NEW.rodzaj <> 'rozgrzewka' THEN
+        INSERT INTO objetosc_dni (id_uzytkownik, id_cwiczenia, data_t, objetosc)
+            VALUES (NEW.id_uzytkownik, NEW.id_cwiczenia, NEW.data_t, NEW.ciezar * NEW.powtorzenia)
+            ON DUPLICATE KEY UPDATE objetosc = objetosc + VALUES(objetosc);
+        UPDATE najlepsze_serie SET ile = ile + 1, ciezar = GREATEST(ciezar, NEW.ciezar),
+            maks = GREATEST(maks, NEW.ciezar * (30 + NEW.powtorzenia)),
+            objetosc = GREATEST(objetosc, NEW.ciezar * NEW.powtorzenia)
+            WHERE id_uzytkownik = NEW.id_uzytkownik AND id_cwiczenia = NEW.id_cwiczenia;
+    END IF;
+END//
+CREATE OR REPLACE TRIGGER serie_usunieta AFTER DELETE ON serie FOR EACH ROW BEGIN
+    UPDATE serie_konta SET ile = ile - 1 WHERE id_uzytkownik = OLD.id_uzytkownik;
+    IF OLD.rodzaj <> 'rozgrzewka' THEN
+        UPDATE objetosc_dni SET objetosc = objetosc - OLD.ciezar * OLD.powtorzenia
+            WHERE id_uzytkownik = OLD.id_uzytkownik AND id_cwiczenia = OLD.id_cwiczenia AND data_t = OLD.data_t;
+        DELETE FROM najlepsze_serie WHERE id_uzytkownik = OLD.id_uzytkownik AND id_cwiczenia = OLD.id_cwiczenia;
+    END IF;
+END//
+CREATE OR REPLACE TRIGGER serie_zmieniona AFTER UPDATE ON serie FOR EACH ROW BEGIN
+    IF OLD.id_uzytkownik <> NEW.id_uzytkownik THEN
+        UPDATE serie_konta SET ile = ile - 1 WHERE id_uzytkownik = OLD.id_uzytkownik;
+        INSERT INTO serie_konta (id_uzytkownik, ile) VALUES (NEW.id_uzytkownik, 1) ON DUPLICATE KEY UPDATE ile = ile + 1;
+    END IF;
+    IF OLD.rodzaj <> 'rozgrzewka' THEN
+        UPDATE objetosc_dni SET objetosc = objetosc - OLD.ciezar * OLD.powtorzenia
+            WHERE id_uzytkownik = OLD.id_uzytkownik AND id_cwiczenia = OLD.id_cwiczenia AND data_t = OLD.data_t;
+    END IF;
+    IF NEW.rodzaj <> 'rozgrzewka' THEN
+        INSERT INTO objetosc_dni (id_uzytkownik, id_cwiczenia, data_t, objetosc)
+            VALUES (NEW.id_uzytkownik, NEW.id_cwiczenia, NEW.data_t, NEW.ciezar * NEW.powtorzenia)
+            ON DUPLICATE KEY UPDATE objetosc = objetosc + VALUES(objetosc);
+    END IF;
+    IF OLD.rodzaj <> 'rozgrzewka' OR NEW.rodzaj <> 'rozgrzewka' THEN
+        DELETE FROM najlepsze_serie WHERE id_uzytkownik = OLD.id_uzytkownik AND id_cwiczenia = OLD.id_cwiczenia;
+        DELETE FROM najlepsze_serie WHERE id_uzytkownik = NEW.id_uzytkownik AND id_cwiczenia = NEW.id_cwiczenia;
+    END IF;
+END//
+DELIMITER ;

@@ -21,7 +21,8 @@ constexpr const char* kCwiczenie =
     "S.id_cwiczenia=C.id_cwiczenie) DESC, EXISTS(SELECT 1 FROM baza.trening_rzeczywisty AS R WHERE "
     "R.id_cwiczenia=C.id_cwiczenie AND R.id_uzytkownik=? AND R.data_t=?) DESC, C.id_cwiczenie LIMIT 1";
 constexpr const char* kNazwa = "SELECT nazwa FROM baza.cwiczenie WHERE id_cwiczenie=?";
-constexpr const char* kIleSerii = "SELECT COUNT(*) FROM baza.serie WHERE id_uzytkownik=?";
+// Kept by the triggers on serie (db/migrations).
+constexpr const char* kIleSerii = "SELECT ile FROM baza.serie_konta WHERE id_uzytkownik=?";
 constexpr const char* kIleSeriiDnia =
     "SELECT COUNT(*), IFNULL(MAX(kolejnosc), 0), IFNULL(SUM(rodzaj<>'rozgrzewka'), 0) FROM baza.serie "
     "WHERE id_uzytkownik=? AND id_cwiczenia=? AND data_t=?";
@@ -83,6 +84,26 @@ constexpr const char* kObjetoscDnia =
     "baza.cwiczenie AS C WHERE C.id_cwiczenie=S.id_cwiczenia AND C.nazwa=? AND (C.uzytkownik=? OR "
     "C.uzytkownik=1) AND S.id_uzytkownik=? AND S.rodzaj<>'rozgrzewka' AND S.data_t=?";
 
+// The same bests of one catalogue row's working sets, kept beside them; a
+// row the triggers dropped (a set corrected or deleted) is made again here.
+constexpr const char* kIleWierszyNazwy =
+    "SELECT COUNT(*) FROM baza.cwiczenie WHERE nazwa=? AND (uzytkownik=? OR uzytkownik=1)";
+constexpr const char* kNajlepszeZapisane =
+    "SELECT ile, CAST(ciezar * 100 AS SIGNED), CAST(maks * 100 AS SIGNED), CAST(objetosc * 100 AS SIGNED) "
+    "FROM baza.najlepsze_serie WHERE id_uzytkownik=? AND id_cwiczenia=?";
+constexpr const char* kPoliczNajlepsze =
+    "INSERT INTO baza.najlepsze_serie (id_uzytkownik, id_cwiczenia, ile, ciezar, maks, objetosc) "
+    "SELECT ?, ?, COUNT(*), IFNULL(MAX(ciezar), 0), IFNULL(MAX(ciezar * (30 + powtorzenia)), 0), "
+    "IFNULL(MAX(ciezar * powtorzenia), 0) FROM baza.serie FORCE INDEX (cwiczenie) WHERE id_uzytkownik=? AND "
+    "id_cwiczenia=? AND rodzaj<>'rozgrzewka'";
+constexpr const char* kObjetoscInnegoDnia =
+    "SELECT IFNULL(CAST(MAX(D.objetosc) * 100 AS SIGNED), 0) FROM (SELECT objetosc FROM baza.objetosc_dni "
+    "FORCE INDEX (najwieksza) WHERE id_uzytkownik=? AND id_cwiczenia=? AND data_t<>? ORDER BY objetosc DESC "
+    "LIMIT 1) AS D";
+constexpr const char* kObjetoscTegoDnia =
+    "SELECT CAST(objetosc * 100 AS SIGNED) FROM baza.objetosc_dni WHERE id_uzytkownik=? AND id_cwiczenia=? AND "
+    "data_t=?";
+
 std::int64_t jedna(db::Baza& b, const char* sql, std::initializer_list<db::Param> p, unsigned kolumna = 0) {
     db::Result r = b.query(sql, p);
     return r.next() ? r.int64(kolumna) : 0;
@@ -124,6 +145,13 @@ void przelicz(db::Baza& b, const std::string& uzytkownik, std::int64_t cwiczenie
     }
 }
 
+struct Najlepsze {
+    std::int64_t ile, ciezar, maks30, objSerii;
+};
+
+void nazwijRekord(const Seria& s, std::int64_t ciezar, std::int64_t maks30, std::int64_t objSerii,
+                  std::int64_t objDnia, std::int64_t dzis, Zapis& z);
+
 // Names the records the working set beat, when the exercise had any history.
 void rekordy(db::Baza& b, const std::string& uzytkownik, const std::string& nazwa, const Seria& s, Zapis& z) {
     if (!s.robocza()) return;
@@ -153,6 +181,51 @@ void rekordy(db::Baza& b, const std::string& uzytkownik, const std::string& nazw
                                                                db::text(uzytkownik), db::text(s.data)}));
     const std::int64_t dzis =
         jedna(b, kObjetoscDnia, {db::text(nazwa), db::text(uzytkownik), db::text(uzytkownik), db::text(s.data)});
+    nazwijRekord(s, ciezar, maks30, objSerii, objDnia, dzis, z);
+}
+
+// The bests of the exercise's other working sets before a set is added to
+// it, from the kept row; nullopt when the name stands for more than one
+// catalogue row (their days are summed together: rekordy() counts them).
+std::optional<Najlepsze> najlepszePrzed(db::Baza& b, const std::string& uzytkownik, const std::string& nazwa,
+                                        std::int64_t cwiczenie) {
+    if (jedna(b, kIleWierszyNazwy, {db::text(nazwa), db::text(uzytkownik)}) != 1) return std::nullopt;
+    for (int proba = 0; proba < 2; ++proba) {
+        {
+            db::Result r = b.query(kNajlepszeZapisane, {db::text(uzytkownik), db::integer(cwiczenie)});
+            if (r.next()) return Najlepsze{r.int64(0), r.int64(1), r.int64(2), r.int64(3)};
+        }
+        b.query(kPoliczNajlepsze, {db::text(uzytkownik), db::integer(cwiczenie), db::text(uzytkownik),
+                                   db::integer(cwiczenie)});
+    }
+    return std::nullopt;
+}
+
+// Names the records the added working set beat: p are the bests of the
+// exercise's other sets before it was written.
+void rekordyDodanej(db::Baza& b, const std::string& uzytkownik, const std::string& nazwa, const Seria& s,
+                    const Najlepsze& p, Zapis& z) {
+    std::int64_t ile = p.ile, ciezar = p.ciezar, maks30 = p.maks30, objSerii = p.objSerii, objDnia = 0;
+    {
+        db::Result r = b.query(kNajlepszeRekordy, {db::text(nazwa), db::text(uzytkownik), db::text(uzytkownik)});
+        if (r.next()) {
+            ile += r.int64(0);
+            ciezar = std::max(ciezar, r.int64(1));
+            maks30 = std::max(maks30, r.int64(2));
+            objSerii = std::max(objSerii, r.int64(3));
+            objDnia = std::max(objDnia, r.int64(4));
+        }
+    }
+    if (ile == 0) return;  // the first set of the exercise beats nothing
+    objDnia = std::max(objDnia, jedna(b, kObjetoscInnegoDnia, {db::text(uzytkownik), db::integer(s.cwiczenie),
+                                                                db::text(s.data)}));
+    const std::int64_t dzis =
+        jedna(b, kObjetoscTegoDnia, {db::text(uzytkownik), db::integer(s.cwiczenie), db::text(s.data)});
+    nazwijRekord(s, ciezar, maks30, objSerii, objDnia, dzis, z);
+}
+
+void nazwijRekord(const Seria& s, std::int64_t ciezar, std::int64_t maks30, std::int64_t objSerii,
+                  std::int64_t objDnia, std::int64_t dzis, Zapis& z) {
     const std::int64_t maks = szacowanyMaks(s.setne, s.powtorzenia);
     const std::int64_t poprzedniMaks = (maks30 + 750) / 1500 * 50;
 
@@ -242,6 +315,10 @@ Zapis dodajSerie(db::Baza& b, const std::string& uzytkownik, const std::string& 
         }
     }
 
+    const std::string nazwaKatalogu = nazwaCwiczenia(b, cwiczenie);
+    std::optional<Najlepsze> przed;
+    if (d.rodzaj != RodzajSerii::Rozgrzewka) przed = najlepszePrzed(b, uzytkownik, nazwaKatalogu, cwiczenie);
+
     Zapis z;
     wstaw(b, uzytkownik, cwiczenie, data, ++ostatnia, d, &z.seria);
     if (notatka) {
@@ -259,8 +336,12 @@ Zapis dodajSerie(db::Baza& b, const std::string& uzytkownik, const std::string& 
     s.powtorzenia = d.powtorzenia;
     s.setne = d.setne;
     s.rodzaj = d.rodzaj;
-    z.nazwa = nazwaCwiczenia(b, cwiczenie);
-    rekordy(b, uzytkownik, z.nazwa, s, z);
+    z.nazwa = nazwaKatalogu;
+    if (przed) {
+        rekordyDodanej(b, uzytkownik, z.nazwa, s, *przed, z);
+    } else {
+        rekordy(b, uzytkownik, z.nazwa, s, z);
+    }
     if (!klucz.empty()) przytnijKlucze(b, uzytkownik);
     tx.commit();
     z.zapisano = true;

@@ -25,7 +25,8 @@ db::Settings testSettings() {
 
 void resetDatabase() {
     for (const char* t : {"uzytkownicy", "zmiany", "cwiczenie", "trening_cel", "trening_rzeczywisty", "wymiary",
-                          "przypisania_importu", "serie", "notatki_dnia", "klucze_zapisow"}) {
+                          "przypisania_importu", "serie", "notatki_dnia", "klucze_zapisow", "serie_konta",
+                          "objetosc_dni", "najlepsze_serie"}) {
         sql(std::string("TRUNCATE TABLE baza.") + t);
     }
 }
