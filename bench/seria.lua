@@ -3,7 +3,9 @@
 -- names one of ten exercises ("bench-LOGIN-1".."-10", LOGINS '|'-separated
 -- in the same order as COOKIES) and one of 300 past days, so that no day
 -- reaches its quota of sets; counts answers that are not a saved set.
+-- SERIE_CWICZENIA: how many of the ten exercises are named (default 10).
 local threads = {}
+local cwiczen = tonumber(os.getenv("SERIE_CWICZENIA") or "10")
 local cookies, logins = {}, {}
 for c in string.gmatch(os.getenv("COOKIES") or "", "[^|]+") do table.insert(cookies, c) end
 for l in string.gmatch(os.getenv("LOGINS") or "", "[^|]+") do table.insert(logins, l) end
@@ -32,7 +34,7 @@ end
 
 function request()
     n = n + 1
-    local body = "Nazwa=bench-" .. login .. "-" .. (n % 10 + 1) .. "&Data=" .. day(n * 7 + numer) ..
+    local body = "Nazwa=bench-" .. login .. "-" .. (n % cwiczen + 1) .. "&Data=" .. day(n * 7 + numer) ..
         "&Ciezar=" .. (60 + n % 40) .. "%2C5&Powtorzenia=" .. (n % 12 + 1) .. "&RPE=8"
     return wrk.format(nil, nil, nil, body)
 end

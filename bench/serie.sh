@@ -7,9 +7,10 @@
 #      and that exercise's day page: requests/s, latency, CPU per request.
 # Each user starts with 10 plan rows and 100 day records (bench/lib.sh).
 # SERIE_CONNS: the connection counts of part 1, in order (default "16 64").
-# SERIE_HISTORIA: sets of history each of the ten exercises of every user
-# holds before part 1 (default 0; 3000 is 600 days of five, before 2023), to
-# show what an add costs when the exercise has a long history.
+# SERIE_HISTORIA: sets of history the first exercise of every user holds
+# before part 1 (default 0; 3000 is 600 days of five, before 2023); part 1
+# then adds to that exercise only (SERIE_CWICZENIA=1), to show what an add costs when the
+# exercise has a long history.
 #   bench/serie.sh [BUILD_DIR] [SECONDS]     (build, 10)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -62,8 +63,10 @@ if [ "$historia" -gt 0 ]; then
     bench_sql -e "INSERT INTO serie (id_uzytkownik, id_cwiczenia, data_t, kolejnosc, powtorzenia, ciezar, rodzaj, rpe)
       SELECT c.uzytkownik, c.id_cwiczenie, DATE_SUB('2022-12-31', INTERVAL d.seq * 2 DAY), k.seq, 5 + k.seq % 3,
              60 + d.seq % 50 + k.seq * 2.5, IF(k.seq = 1, 'rozgrzewka', 'robocza'), IF(k.seq = 1, NULL, 7 + k.seq * 0.5)
-      FROM cwiczenie c, seq_0_to_${dni} d, seq_1_to_5 k WHERE c.nazwa LIKE 'bench-serie%'"
+      FROM cwiczenie c, seq_0_to_${dni} d, seq_1_to_5 k WHERE c.nazwa LIKE 'bench-serie%-1'"
+    export SERIE_CWICZENIA=1
 fi
+sleep 5  # the database settles after the accounts' rows
 echo "== adding one set (POST /seria/dodaj) to exercises of $historia sets of history, ${secs} s each"
 printf '%5s %8s %9s %9s %9s %9s\n' conns req/s p50 p99 "us srv" "us db"
 for c in ${SERIE_CONNS:-16 64}; do

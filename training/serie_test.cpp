@@ -257,6 +257,123 @@ TEST_F(Serie, NamesANewRecordOnSave) {
     EXPECT_EQ(rekord(post("/seria/dodaj", {{"Nazwa", "Wiosło Ali"}, {"Ciezar", "50"}, {"Powtorzenia", "10"}}).body), "");
 }
 
+// The account's number of sets, the days' working volumes and the exercises'
+// bests are kept beside the sets: after every kind of write they still
+// agree with the sets, and a new record is named against the sets as they are.
+TEST_F(Serie, TheKeptSummariesFollowEveryWriteOfTheSets) {
+    // Rows where a kept summary and the sets disagree (none when they agree).
+    auto rozbiezne = [] {
+        return sql(
+            "SELECT 'konto', K.id_uzytkownik, K.ile FROM baza.serie_konta AS K WHERE K.ile <> (SELECT COUNT(*) "
+            "FROM baza.serie AS S WHERE S.id_uzytkownik = K.id_uzytkownik) "
+            "UNION ALL SELECT 'bez licznika', S.id_uzytkownik, COUNT(*) FROM baza.serie AS S WHERE NOT EXISTS "
+            "(SELECT 1 FROM baza.serie_konta AS K WHERE K.id_uzytkownik = S.id_uzytkownik) GROUP BY S.id_uzytkownik "
+            "UNION ALL SELECT 'dzien', O.data_t, O.objetosc FROM baza.objetosc_dni AS O WHERE O.objetosc <> "
+            "(SELECT IFNULL(SUM(S.ciezar * S.powtorzenia), 0) FROM baza.serie AS S WHERE S.id_uzytkownik = "
+            "O.id_uzytkownik AND S.id_cwiczenia = O.id_cwiczenia AND S.data_t = O.data_t AND S.rodzaj <> 'rozgrzewka') "
+            "UNION ALL SELECT 'bez dnia', S.data_t, COUNT(*) FROM baza.serie AS S WHERE S.rodzaj <> 'rozgrzewka' AND "
+            "NOT EXISTS (SELECT 1 FROM baza.objetosc_dni AS O WHERE O.id_uzytkownik = S.id_uzytkownik AND "
+            "O.id_cwiczenia = S.id_cwiczenia AND O.data_t = S.data_t) GROUP BY S.id_uzytkownik, S.id_cwiczenia, S.data_t "
+            "UNION ALL SELECT 'najlepsze', N.id_cwiczenia, N.ile FROM baza.najlepsze_serie AS N WHERE "
+            "(N.ile, N.ciezar, N.maks, N.objetosc) <> (SELECT COUNT(*), IFNULL(MAX(S.ciezar), 0), "
+            "IFNULL(MAX(S.ciezar * (30 + S.powtorzenia)), 0), IFNULL(MAX(S.ciezar * S.powtorzenia), 0) FROM "
+            "baza.serie AS S WHERE S.id_uzytkownik = N.id_uzytkownik AND S.id_cwiczenia = N.id_cwiczenia AND "
+            "S.rodzaj <> 'rozgrzewka')");
+    };
+    auto najlepsze = [&] {
+        return sql("SELECT ile, ciezar FROM baza.najlepsze_serie WHERE id_uzytkownik=? AND id_cwiczenia=?",
+                   {db::integer(ala), db::integer(przysiad)});
+    };
+    const std::string p = std::to_string(przysiad);
+    auto bezOdpowiedzi = [] {
+        Reply r;
+        r.status = 200;
+        return r;
+    };
+    // ala's records so far (days without sets): 5 × 90 kg at most.
+    struct Krok {
+        const char* co;
+        std::function<Reply()> zrob;
+        std::string rekord;  // "-": not a set added, nothing to name
+    };
+    std::vector<Krok> kroki{
+        {"the first working set beats the records", [&] { return dodaj("100", "5"); },
+         "Nowy rekord: 100 kg × 5 — szacowany maks. 116,5 kg"},
+        {"a lighter one beats nothing", [&] { return dodaj("95", "5"); }, ""},
+        {"a warm-up", [&] { return dodaj("60", "10", "rozgrzewka"); }, ""},
+        {"the heaviest corrected down to 92,5",
+         [&] { return post("/seria/popraw", {{"Seria", idSerii(1)}, {"Ciezar", "92,5"}, {"Powtorzenia", "5"}}); }, "-"},
+        {"97,5 beats what is left", [&] { return dodaj("97,5", "5"); },
+         "Nowy rekord: 97,5 kg × 5 — szacowany maks. 114 kg"},
+        {"the heaviest deleted", [&] { return post("/seria/usun", {{"Seria", idSerii(4)}}); }, "-"},
+        {"96 beats what is left", [&] { return dodaj("96", "5"); }, "Nowy rekord: 96 kg × 5 — szacowany maks. 112 kg"},
+        {"a warm-up corrected into a working set",
+         [&] {
+             return post("/seria/popraw",
+                         {{"Seria", idSerii(3)}, {"Ciezar", "60"}, {"Powtorzenia", "10"}, {"Rodzaj", "drop"}});
+         },
+         "-"},
+        {"the entry moved to another day",
+         [&] {
+             Reply r = post("/wpis/", {{"Akcja", "popraw"}, {"Nazwa", "Przysiad"}, {"Cwiczenie", p},
+                                       {"Data", "2019-05-01"}, {"NowaData", "2019-04-30"}, {"Powtorzenia", "5"},
+                                       {"Ciezar", "96"}, {"Serie", "4"}});
+             EXPECT_EQ(komunikatStrony(r.body).substr(0, 6), "sukces");
+             return r;
+         },
+         "-"},
+        {"sets written straight in, as an import does",
+         [&] {
+             sql("INSERT INTO baza.serie (id_uzytkownik, id_cwiczenia, data_t, kolejnosc, powtorzenia, ciezar, rodzaj) "
+                 "VALUES (?, ?, '2019-04-20', 1, 5, 40, 'rozgrzewka'), (?, ?, '2019-04-20', 2, 3, 98, 'robocza')",
+                 {db::integer(ala), db::integer(przysiad), db::integer(ala), db::integer(przysiad)});
+             return bezOdpowiedzi();
+         },
+         "-"},
+        {"98 no longer beats anything", [&] { return dodaj("98", "1"); }, ""},
+        {"the sets moved to another exercise, as a merge does",
+         [&] {
+             sql("UPDATE baza.serie SET id_cwiczenia=? WHERE id_uzytkownik=? AND id_cwiczenia=?",
+                 {db::integer(wlasneAli), db::integer(ala), db::integer(przysiad)});
+             return bezOdpowiedzi();
+         },
+         "-"},
+        {"and back, then one more", [&] {
+             sql("UPDATE baza.serie SET id_cwiczenia=? WHERE id_uzytkownik=? AND id_cwiczenia=?",
+                 {db::integer(przysiad), db::integer(ala), db::integer(wlasneAli)});
+             return dodaj("98,5", "1");
+         },
+         "Nowy rekord: 98,5 kg × 1 — szacowany maks. 102 kg"},
+        {"the entry of a day deleted",
+         [&] { return post("/wpis/", {{"Akcja", "usun"}, {"Nazwa", "Przysiad"}, {"Cwiczenie", p}, {"Data", "2019-04-30"}}); },
+         "-"},
+        {"the exercise removed from the plan", [&] { return post("/wypisz/", {{"Akcja", "usun"}, {"Nazwa", "Przysiad"}}); },
+         "-"},
+    };
+    for (Krok& k : kroki) {
+        SCOPED_TRACE(k.co);
+        Reply r = k.zrob();
+        EXPECT_EQ(r.status, 200);
+        if (k.rekord != "-") {
+            EXPECT_EQ(rekord(r.body), k.rekord);
+        }
+        EXPECT_EQ(rozbiezne(), Rows{});
+    }
+    EXPECT_EQ(sql("SELECT ile FROM baza.serie_konta WHERE id_uzytkownik=?", {db::integer(ala)}), (Rows{{"0"}}));
+    // An add keeps the bests it made; a correction drops them to be made again.
+    dodaj("100", "5");
+    dodaj("90", "5");
+    EXPECT_EQ(najlepsze(), (Rows{{"2", "100"}}));
+    post("/seria/popraw", {{"Seria", idSerii(1)}, {"Ciezar", "80"}, {"Powtorzenia", "5"}});
+    EXPECT_EQ(najlepsze(), Rows{});
+    // Against 90 and 80 now, not the 100 kept before: only the day's volume is new.
+    Reply r = dodaj("85", "5");
+    EXPECT_EQ(rekord(r.body), "Nowy rekord: 85 kg × 5 — szacowany maks. 99 kg");
+    EXPECT_NE(r.body.find("Pobite: objętość dnia<"), std::string::npos);
+    EXPECT_EQ(najlepsze(), (Rows{{"3", "90"}}));
+    EXPECT_EQ(rozbiezne(), Rows{});
+}
+
 TEST_F(Serie, TheDayPageShowsSetsNotesAndWorkingVolume) {
     dodaj("60", "8", "rozgrzewka", "", "");
     dodaj("100", "5", "", "", "8");
