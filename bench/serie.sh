@@ -6,7 +6,8 @@
 #   2. the history page of an exercise with 3,000 sets (600 days of five),
 #      and that exercise's day page: requests/s, latency, CPU per request.
 # Each user starts with 10 plan rows and 100 day records (bench/lib.sh).
-# SERIE_CONNS: the connection counts of part 1, in order (default "16 64").
+# SERIE_CONNS: the connection counts of part 1, in order (default "16 64";
+# below 16, one user per connection).
 # SERIE_HISTORIA: sets of history the first exercise of every user holds
 # before part 1 (default 0; 3000 is 600 days of five, before 2023); part 1
 # then adds to that exercise only (SERIE_CWICZENIA=1), to show what an add costs when the
@@ -71,7 +72,7 @@ echo "== adding one set (POST /seria/dodaj) to exercises of $historia sets of hi
 printf '%5s %8s %9s %9s %9s %9s\n' conns req/s p50 p99 "us srv" "us db"
 for c in ${SERIE_CONNS:-16 64}; do
     printf '%5s ' "$c"
-    COOKIES=$cookies LOGINS=$logins measure -t16 -c"$c" -d"${secs}s" --latency -s "$here/bench/seria.lua" "$BENCH_URL/seria/dodaj"
+    COOKIES=$cookies LOGINS=$logins measure -t"$((c < 16 ? c : 16))" -c"$c" -d"${secs}s" --latency -s "$here/bench/seria.lua" "$BENCH_URL/seria/dodaj"
 done
 echo "sets stored: $(bench_sql -N -e 'SELECT COUNT(*) FROM serie')," \
      "day records: $(bench_sql -N -e 'SELECT COUNT(*) FROM trening_rzeczywisty')"
