@@ -261,25 +261,7 @@ TEST_F(Serie, NamesANewRecordOnSave) {
 // bests are kept beside the sets: after every kind of write they still
 // agree with the sets, and a new record is named against the sets as they are.
 TEST_F(Serie, TheKeptSummariesFollowEveryWriteOfTheSets) {
-    // Rows where a kept summary and the sets disagree (none when they agree).
-    auto rozbiezne = [] {
-        return sql(
-            "SELECT 'konto', K.id_uzytkownik, K.ile FROM baza.serie_konta AS K WHERE K.ile <> (SELECT COUNT(*) "
-            "FROM baza.serie AS S WHERE S.id_uzytkownik = K.id_uzytkownik) "
-            "UNION ALL SELECT 'bez licznika', S.id_uzytkownik, COUNT(*) FROM baza.serie AS S WHERE NOT EXISTS "
-            "(SELECT 1 FROM baza.serie_konta AS K WHERE K.id_uzytkownik = S.id_uzytkownik) GROUP BY S.id_uzytkownik "
-            "UNION ALL SELECT 'dzien', O.data_t, O.objetosc FROM baza.objetosc_dni AS O WHERE O.objetosc <> "
-            "(SELECT IFNULL(SUM(S.ciezar * S.powtorzenia), 0) FROM baza.serie AS S WHERE S.id_uzytkownik = "
-            "O.id_uzytkownik AND S.id_cwiczenia = O.id_cwiczenia AND S.data_t = O.data_t AND S.rodzaj <> 'rozgrzewka') "
-            "UNION ALL SELECT 'bez dnia', S.data_t, COUNT(*) FROM baza.serie AS S WHERE S.rodzaj <> 'rozgrzewka' AND "
-            "NOT EXISTS (SELECT 1 FROM baza.objetosc_dni AS O WHERE O.id_uzytkownik = S.id_uzytkownik AND "
-            "O.id_cwiczenia = S.id_cwiczenia AND O.data_t = S.data_t) GROUP BY S.id_uzytkownik, S.id_cwiczenia, S.data_t "
-            "UNION ALL SELECT 'najlepsze', N.id_cwiczenia, N.ile FROM baza.najlepsze_serie AS N WHERE "
-            "(N.ile, N.ciezar, N.maks, N.objetosc) <> (SELECT COUNT(*), IFNULL(MAX(S.ciezar), 0), "
-            "IFNULL(MAX(S.ciezar * (30 + S.powtorzenia)), 0), IFNULL(MAX(S.ciezar * S.powtorzenia), 0) FROM "
-            "baza.serie AS S WHERE S.id_uzytkownik = N.id_uzytkownik AND S.id_cwiczenia = N.id_cwiczenia AND "
-            "S.rodzaj <> 'rozgrzewka')");
-    };
+    const auto rozbiezne = [] { return setSummaryMismatches(); };
     auto najlepsze = [&] {
         return sql("SELECT ile, ciezar FROM baza.najlepsze_serie WHERE id_uzytkownik=? AND id_cwiczenia=?",
                    {db::integer(ala), db::integer(przysiad)});

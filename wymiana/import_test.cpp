@@ -353,6 +353,9 @@ TEST_F(Import, KeepsEverySetAndImportsItOnce) {
         "Martwy ciąg 2025-09-16 1 24 15 robocza -\n"
         "Przysiad ze sztangą 2025-09-16 1 100 5 robocza -\n";
     EXPECT_EQ(serie(ala), oczekiwane);
+    // Written in bulk, the sets' kept counts and day volumes agree with them.
+    EXPECT_EQ(setSummaryMismatches(), Rows{});
+    EXPECT_EQ(sqlValue("SELECT ile FROM serie_konta WHERE id_uzytkownik=?", {db::integer(ala)}), "7");
     EXPECT_EQ(sqlValue("SELECT tresc FROM notatki_dnia WHERE id_uzytkownik=?", {db::integer(ala)}),
               "Notatka z \"cudzysłowem\", przecinkiem\ni nową linią");
     // The records are those the folding made before.
@@ -371,6 +374,7 @@ TEST_F(Import, KeepsEverySetAndImportsItOnce) {
     Reply z = post("/import/", {{"Podglad", token(p.body)}, {"Akcja", "zapisz"}}, olaCookie);
     EXPECT_TRUE(contains(z.body, "Import zapisany.")) << z.body;
     EXPECT_EQ(serie(ola), oczekiwane);
+    EXPECT_EQ(setSummaryMismatches(), Rows{});
     EXPECT_EQ(zapisy(ola), zapisy(ala));
 }
 

@@ -66,6 +66,20 @@ constexpr const char* kNotatki =
     "JSON_TABLE(?, '$[*]' COLUMNS (c BIGINT PATH '$[0]', d DATE PATH '$[1]', t VARCHAR(1000) PATH '$[2]')) AS j "
     "ON DUPLICATE KEY UPDATE tresc=baza.notatki_dnia.tresc";
 constexpr const char* kIleSerii = "SELECT COUNT(*) FROM baza.serie WHERE id_uzytkownik=?";
+// Sets written in bulk: the triggers that keep the sets' counts and day
+// volumes stand aside (db/migrations/0012), and the account's counts are
+// made again from its sets once, after the last batch.
+constexpr const char* kHurtem = "SET @sztanga_serie_hurtem = 1";
+constexpr const char* kPoHurcie = "SET @sztanga_serie_hurtem = NULL";
+constexpr const char* kPoliczSerieKonta =
+    "INSERT INTO baza.serie_konta (id_uzytkownik, ile) SELECT ?, COUNT(*) FROM baza.serie WHERE id_uzytkownik=? "
+    "ON DUPLICATE KEY UPDATE ile = VALUES(ile)";
+constexpr const char* kUsunObjetosciDni = "DELETE FROM baza.objetosc_dni WHERE id_uzytkownik=?";
+constexpr const char* kPoliczObjetosciDni =
+    "INSERT INTO baza.objetosc_dni (id_uzytkownik, id_cwiczenia, data_t, objetosc) "
+    "SELECT id_uzytkownik, id_cwiczenia, data_t, SUM(ciezar * powtorzenia) FROM baza.serie "
+    "WHERE id_uzytkownik=? AND rodzaj <> 'rozgrzewka' GROUP BY id_uzytkownik, id_cwiczenia, data_t";
+constexpr const char* kUsunNajlepsze = "DELETE FROM baza.najlepsze_serie WHERE id_uzytkownik=?";
 constexpr const char* kDniZSeriami =
     "SELECT DISTINCT id_cwiczenia, data_t FROM baza.serie WHERE id_uzytkownik=?";
 
@@ -169,6 +183,7 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
         z.serii += r.affectedRows();
         paczka.clear();
     };
+    if (!serie.empty()) b.query(kHurtem);
     for (const auto& [x, kolejnosc] : serie) {
         paczka += paczka.empty() ? "[[" : ",[";
         paczka += std::to_string(p.nazwy[x->cwiczenie].id) + ",\"" + x->dzien + "\"," + std::to_string(kolejnosc) + ',' +
@@ -178,6 +193,13 @@ Zapisane zapisz(db::Baza& b, const std::string& id, const Wczytany& w, const htt
         if (++wPaczce == kWPaczce) wyslijSerie(), wPaczce = 0;
     }
     if (!paczka.empty()) wyslijSerie();
+    if (!serie.empty()) {
+        b.query(kPoHurcie);
+        b.query(kPoliczSerieKonta, {db::text(id), db::text(id)});
+        b.query(kUsunObjetosciDni, {db::text(id)});
+        b.query(kPoliczObjetosciDni, {db::text(id)});
+        b.query(kUsunNajlepsze, {db::text(id)});
+    }
     wPaczce = 0;
     const auto wyslijNotatki = [&] {
         paczka.push_back(']');

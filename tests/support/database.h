@@ -34,6 +34,10 @@ Rows sql(std::string_view statement, std::initializer_list<db::Param> params = {
 std::string sqlValue(std::string_view statement, std::initializer_list<db::Param> params = {});
 
 // A session counter of the handle's own connection (Com_stmt_prepare, ...).
+// Rows where the summaries kept beside the sets (serie_konta, objetosc_dni,
+// najlepsze_serie) disagree with the sets themselves: none when they agree.
+Rows setSummaryMismatches();
+
 std::int64_t sessionStatus(db::Baza& b, std::string_view name);
 
 }  // namespace sztanga::test
