@@ -32,8 +32,11 @@ std::optional<std::string> wProcesie(StanKont& s, const std::string& zlecenie) {
 // False when the turn did not come within the wait.
 template <class Praca>
 bool wTymProcesie(StanKont& s, Praca&& praca) {
-    std::unique_lock kolej(s.skrotWSerwerze, std::defer_lock);
-    if (!kolej.try_lock_for(kCzas)) return false;
+    if (!s.skrotWSerwerze.acquireFor(std::chrono::duration_cast<std::chrono::milliseconds>(kCzas))) return false;
+    struct Oddaj {
+        base::FairSlots& kolej;
+        ~Oddaj() { kolej.release(); }
+    } oddaj{s.skrotWSerwerze};
     praca();
     return true;
 }

@@ -112,12 +112,12 @@ TEST_F(Haslo, InTheServersProcessOneHashAtATime) {
     const std::string hash = skrotHasla("x");
     base::ProcessPool pusta(0, zlecenieHasla);
     t.accounts.liczace = &pusta;
-    std::unique_lock kolej(t.accounts.skrotWSerwerze);
+    ASSERT_TRUE(t.accounts.skrotWSerwerze.acquireFor(0ms));
     auto sprawdzenie = std::async(std::launch::async, [&] { return sprawdzHaslo(t.accounts, "", hash, "x"); });
     auto nowy = std::async(std::launch::async, [&] { return skrotHasla(t.accounts, "", "y"); });
     EXPECT_EQ(sprawdzenie.wait_for(300ms), std::future_status::timeout);
     EXPECT_EQ(nowy.wait_for(0ms), std::future_status::timeout);
-    kolej.unlock();
+    t.accounts.skrotWSerwerze.release();
     EXPECT_EQ(sprawdzenie.get(), true);
     const auto h = nowy.get();
     ASSERT_TRUE(h);

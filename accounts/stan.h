@@ -37,7 +37,7 @@ struct StanKont {
     // a failed child is replaced after a back-off); without one, in the
     // request's own thread, but never more than one such at once.
     base::ProcessPool* liczace = nullptr;
-    std::timed_mutex skrotWSerwerze;
+    base::FairSlots skrotWSerwerze{1};
     // Password guessing and account floods (accounts/proby.h): failed logins
     // per client address and per account, the addresses that logged in to an
     // account lately (spared the account's limit), new accounts per address.
