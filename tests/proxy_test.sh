@@ -61,9 +61,12 @@ start() {
     pids+=($!)
     haproxy -db -f "$tmp/haproxy.cfg" >"$tmp/haproxy.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 1 200); do
-        curl -s -o /dev/null "http://127.0.0.1:$app/start/" &&
-            curl -sk -o /dev/null "https://127.0.0.1:$https/start/" && return 0
+    # Ready when HAProxy itself serves a page: its first health check may
+    # have found Sztanga still starting (a sanitizer build starts slowly),
+    # and it answers 503 until the next one.
+    for _ in $(seq 1 300); do
+        curl -sf -o /dev/null "http://127.0.0.1:$app/start/" &&
+            curl -skf -o /dev/null "https://127.0.0.1:$https/start/" && return 0
         kill -0 "${pids[0]}" 2>/dev/null && kill -0 "${pids[1]}" 2>/dev/null || break
         sleep 0.05
     done
