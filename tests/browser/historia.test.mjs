@@ -10,6 +10,7 @@ import assert from 'node:assert/strict';
 
 import { browserSuite, sql, q, newUser, contextFor } from './lib.mjs';
 import { otworz, sprawdzCzysto, kliknij, nawigacja, widoczne, obejrzyj, TELEFON, LAPTOP } from './strona.mjs';
+import { dzien, pl } from './strona.mjs';
 
 const suite = browserSuite({ catalogue: true });
 const { skip } = suite;
@@ -18,17 +19,6 @@ const PRZYSIAD = 'Przysiad ze sztangą';
 const WYCISKANIE = 'Wyciskanie sztangi leżąc';
 const WIOSLOWANIE = 'Wiosłowanie sztangą w opadzie tułowia';
 
-// The day `przesuniecie` days from today, "2026-12-22", and in Polish form.
-function dzien(przesuniecie = 0) {
-  const d = new Date();
-  d.setDate(d.getDate() + przesuniecie);
-  const p = (n) => String(n).padStart(2, '0');
-  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
-}
-function pl(iso) {
-  const [r, m, d] = iso.split('-');
-  return `${d}.${m}.${r}`;
-}
 
 function idCwiczenia(nazwa) {
   return sql(`SELECT id_cwiczenie FROM cwiczenie WHERE nazwa=${q(nazwa)} AND uzytkownik=1`)[0][0];

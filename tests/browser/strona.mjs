@@ -143,3 +143,16 @@ export async function obejrzyj(page, nazwa) {
   await dostepnosc(page, `${nazwa} (dark)`);
   await page.emulateMedia({ colorScheme: 'light' });
 }
+
+// The day `przesuniecie` days from today in local time, as the server dates
+// what it stores ("2026-12-22"), and an ISO day in Polish form ("22.12.2026").
+export function dzien(przesuniecie = 0) {
+  const d = new Date();
+  d.setDate(d.getDate() + przesuniecie);
+  const p = (n) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
+}
+export function pl(iso) {
+  const [r, m, d] = iso.split('-');
+  return `${d}.${m}.${r}`;
+}
